@@ -1,0 +1,7 @@
+#include "finfo.h"
+
+bool Finfo::Form_Load() { return true; }
+
+void Finfo::Form_Activate() {}
+
+void Finfo::cargarContactos() {}

@@ -1,0 +1,93 @@
+#include "sock.h"
+
+#include "codepage.h"
+
+Sock::Sock(int index, QObject* parent) : QObject(parent), index_(index) {}
+
+Sock::~Sock() { Close(); }
+
+int Sock::State() const {
+    if (!tcp_) return 0;
+    switch (tcp_->state()) {
+        case QAbstractSocket::ConnectedState: return kConectado;
+        case QAbstractSocket::HostLookupState: return 4;
+        case QAbstractSocket::ConnectingState: return 6;
+        case QAbstractSocket::ClosingState: return 8;
+        default: return 0;
+    }
+}
+
+void Sock::Connect(const QString& host, quint16 port, const QHostAddress& desde) {
+    auto* s = new QTcpSocket(this);
+    if (!desde.isNull()) s->bind(desde, 0);
+    adoptar(s);
+    s->connectToHost(host, port);
+}
+
+void Sock::adoptar(QTcpSocket* conexion) {
+    if (tcp_) tcp_->deleteLater();
+    tcp_ = conexion;
+    conexion->setParent(this);
+    connect(conexion, &QTcpSocket::readyRead, this, [this] { emit DataArrival(index_); });
+    // Bytes that came in before the request was accepted are data like any other.
+    if (conexion->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, [this] { emit DataArrival(index_); }, Qt::QueuedConnection);
+}
+
+void Sock::SendData(const QString& texto) {
+    if (tcp_) tcp_->write(codepage::codificar(texto));
+}
+
+QString Sock::GetData() { return tcp_ ? codepage::decodificar(tcp_->readAll()) : QString(); }
+
+void Sock::Close() {
+    if (!tcp_) return;
+    tcp_->disconnect(this);
+    tcp_->abort();
+    tcp_->deleteLater();
+    tcp_ = nullptr;
+}
+
+QString Sock::RemoteHostIP() const {
+    return tcp_ ? QHostAddress(tcp_->peerAddress().toIPv4Address()).toString() : QString();
+}
+
+Escucha::Escucha(QObject* parent) : QObject(parent) {
+    connect(&servidor_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* s = servidor_.nextPendingConnection()) {
+            const int id = siguiente_++;
+            pendientes_.insert(id, s);
+            s->setParent(this);
+            emit ConnectionRequest(id);
+        }
+    });
+}
+
+bool Escucha::Listen(quint16 puerto, const QHostAddress& direccion, QString* error) {
+    const bool ok = servidor_.listen(direccion.isNull() ? QHostAddress::AnyIPv4 : direccion, puerto);
+    if (!ok && error) *error = servidor_.errorString();
+    return ok;
+}
+
+QString Escucha::LocalIP() const { return servidor_.serverAddress().toString(); }
+
+quint16 Escucha::puerto() const { return servidor_.serverPort(); }
+
+QString Escucha::RemoteHostIP(int requestID) const {
+    const QPointer<QTcpSocket> s = pendientes_.value(requestID);
+    return s ? QHostAddress(s->peerAddress().toIPv4Address()).toString() : QString();
+}
+
+bool Escucha::Accept(int requestID, Sock& destino) {
+    const QPointer<QTcpSocket> s = pendientes_.take(requestID);
+    if (!s) return false;
+    destino.adoptar(s);
+    return true;
+}
+
+void Escucha::Rechazar(int requestID) {
+    if (QPointer<QTcpSocket> s = pendientes_.take(requestID)) {
+        s->abort();
+        s->deleteLater();
+    }
+}

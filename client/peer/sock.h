@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+// The peer link's socket layer over Qt. Operations return at once; what happens later
+// arrives as signals on the user-interface thread.
+//
+// Sock is one peer connection. State() answers 7 while connected, as the rest of the
+// client expects; every other value means the connection is gone or not yet made. Texts go
+// out and come in as Windows-1252, one byte per character, with nothing added.
+class Sock : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kConectado = 7;
+
+    explicit Sock(int index, QObject* parent = nullptr);
+    ~Sock() override;
+
+    int Index() const { return index_; }
+    int State() const;
+    // Connects to host:port from `desde` (any local address when null), any local port.
+    void Connect(const QString& host, quint16 port, const QHostAddress& desde = {});
+    void SendData(const QString& texto);
+    QString GetData();  // every byte waiting, as one text
+    void Close();
+    QString RemoteHostIP() const;
+
+    // Takes over an accepted connection (see Escucha::Accept).
+    void adoptar(QTcpSocket* conexion);
+
+signals:
+    void DataArrival(int index);
+
+private:
+    int index_;
+    QPointer<QTcpSocket> tcp_;
+};
+
+// The listening socket, element 0 of the pool. Each incoming connection is held as a
+// pending request until the client accepts it on a new Sock or declines it.
+class Escucha : public QObject {
+    Q_OBJECT
+public:
+    explicit Escucha(QObject* parent = nullptr);
+
+    // Listens on `puerto` at `direccion` (all addresses when null); false with the reason
+    // in `error` when the port cannot be taken.
+    bool Listen(quint16 puerto, const QHostAddress& direccion, QString* error = nullptr);
+    QString LocalIP() const;
+    quint16 puerto() const;
+
+    QString RemoteHostIP(int requestID) const;
+    // The pending connection becomes `destino`'s connection; false when it is gone.
+    bool Accept(int requestID, Sock& destino);
+    // A declined request is closed, not left hanging.
+    void Rechazar(int requestID);
+
+signals:
+    void ConnectionRequest(int requestID);
+
+private:
+    QTcpServer servidor_;
+    QHash<int, QPointer<QTcpSocket>> pendientes_;
+    int siguiente_ = 1;
+};
