@@ -121,9 +121,11 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void changeEvent(QEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;  // finfo_arranque.cpp
 
 private:
     void construir();
     void Form_Resize();  // finfo_bandeja.cpp
     QMap<int, Sock*> ws_;  // peer sockets, index >= 1
+    bool activado_ = false;  // the start-up sequence of Form_Activate has begun
 };

@@ -1,6 +1,12 @@
 #include "finfo.h"
 
-void Finfo::Image1_DblClick() {}
+#include "cajas.h"
+#include "fabout.h"
+
+void Finfo::Image1_DblClick() {
+    Fabout ventana(this);
+    cajas().modal(ventana);
+}
 
 void Finfo::ArcEmail_Click() {}
 

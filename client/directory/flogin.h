@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class Consulta;
+
+// The login window: nick and password go to the directory, and the user's record it returns
+// becomes the configuration file. Accepted after a successful login; rejected when the
+// directory refused the login (the user has been told) or the window was closed.
+class Flogin : public QDialog {
+    Q_OBJECT
+public:
+    explicit Flogin(QWidget* parent = nullptr);
+
+    void Ok_Click();
+
+    QLabel* say[2] = {};
+    QLineEdit* txt[2] = {};
+    QPushButton* Ok = nullptr;
+    Consulta* perl = nullptr;
+
+    // Escape and the close box do nothing while the directory is being asked.
+    void reject() override;
+
+private:
+    bool esperando_ = false;
+};
