@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+// What the directory keeps, in one database that several directory processes may share:
+// a SQLite file (the default, in WAL mode) or a PostgreSQL database. Each thread opens its
+// own connection. Nicks are unique ignoring letter case: every lookup goes by the folded
+// nick, the "clave", and replies carry the nick as it was registered.
+//
+// A failing database throws FalloBase; the server answers it with status 500 so that a
+// client never takes it for a directory answer.
+struct FalloBase : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Usuario {
+    QString nick, nombres, email, telefono, ciudad, pais;
+    QStringList campos() const { return {nick, nombres, email, telefono, ciudad, pais}; }
+};
+
+struct Grupo {
+    QString nombre;
+    QStringList postales;
+};
+
+QString claveDe(const QString& nick);
+
+class Almacen {
+public:
+    enum class Campo { Nick, Nombres, Email };
+
+    // `base` is a file path (SQLite, created when missing) or
+    // postgresql://user@host:port/database; the password of a PostgreSQL role is never
+    // taken from the command line (libpq reads ~/.pgpass or PGPASSWORD).
+    static std::unique_ptr<Almacen> abrir(const QString& base, QString* error);
+    ~Almacen();
+    Almacen(const Almacen&) = delete;
+    Almacen& operator=(const Almacen&) = delete;
+
+    bool esPostgres() const { return postgres_; }
+
+    // Accounts. `alta` is false when the nick is taken in any letter case.
+    bool alta(const Usuario& u, const QByteArray& hash, qint64 ahora);
+    std::optional<Usuario> usuario(const QString& clave);
+    std::optional<std::pair<Usuario, QByteArray>> usuarioConHash(const QString& clave);
+    bool baja(const QString& clave);
+    bool hayUsuarios();
+    QList<Usuario> buscar(Campo campo, const QString& valor, int limite);
+
+    // Logins: successes by nick and source address, failures by key ("n:" nick, "a:" address).
+    void anotarIngreso(const QString& clave, const QString& origen, qint64 ahora);
+    bool ingresoDesde(const QString& clave, const QString& origen, qint64 desde);
+    void anotarFallo(const QString& clave, qint64 ahora);
+    int fallosDesde(const QString& clave, qint64 desde);
+
+    // Presence: the address a nick announced for a day.
+    void anotarPresencia(const QString& clave, const QDate& dia, const QString& ip, qint64 ahora);
+    std::optional<std::pair<QString, QString>> presencia(const QString& clave, const QDate& dia);
+    std::optional<QString> nickEn(const QString& ip, const QDate& dia);
+
+    // Drops presence days before `primerDia`, logins older than `ingresosDesde` and failures
+    // older than `fallosDesde`.
+    void purgar(const QDate& primerDia, qint64 ingresosDesde, qint64 fallosDesde);
+
+    // Promotions.
+    QList<std::pair<qint64, QString>> lineas();
+    qint64 agregarLinea(const QString& texto);
+    bool quitarLinea(qint64 id);
+    std::optional<std::pair<QString, QString>> boletin();
+    void fijarBoletin(const QString& destino, const QString& texto);
+
+    // Postcards: groups in the order they were made, postcards in the order they were added.
+    QList<Grupo> grupos();
+    bool existePostal(const QString& nombre);
+    void agregarPostal(const QString& grupo, const QString& nombre, const QByteArray& imagen,
+                       const QByteArray& vista);
+    // The picture of a postcard (`vista` false) or its preview.
+    std::optional<QByteArray> imagen(const QString& nombre, bool vista);
+
+private:
+    Almacen(QSqlDatabase db, bool postgres);
+    void crearEsquema();
+    QSqlQuery& preparar(const QString& sql);
+    void correr(QSqlQuery& q);
+    void correr(const QString& sql);
+    void enTransaccion(const std::function<void()>& trabajo);
+
+    QSqlDatabase db_;
+    bool postgres_ = false;
+    std::map<QString, QSqlQuery> preparadas_;  // node-based: references stay valid
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <optional>
+
+// Follows the bytes of one connection request by request, ahead of the HTTP parser, so that
+// what the directory will not take is refused before it is read in full: a request line or
+// header block over 8 KiB, a body over 8 KiB, a body without a length, a method the server
+// does not speak, or bytes that are not HTTP at all. Bodies are framed by Content-Length
+// only; the directory's clients never send chunks.
+class Encuadre {
+public:
+    static constexpr qsizetype kCabeceras = 8 * 1024;
+    static constexpr qsizetype kCuerpo = 8 * 1024;
+
+    struct Rechazo {
+        int estado;  // 400, 405, 411, 413 or 431
+        QByteArray motivo;
+    };
+
+    // Takes the next bytes. Returns a refusal as soon as the stream breaks a rule; after one
+    // the connection is done with and nothing more is read.
+    std::optional<Rechazo> alimentar(QByteArrayView datos);
+
+    // True between a request's first byte and its last.
+    bool enCurso() const { return enCurso_; }
+    // Requests read whole so far.
+    int completas() const { return completas_; }
+    // Method and target of the request in course or the last one read.
+    const QByteArray& metodo() const { return metodo_; }
+    const QByteArray& ruta() const { return ruta_; }
+
+private:
+    std::optional<Rechazo> cabeceras();
+
+    QByteArray cabecera_;
+    qint64 resto_ = 0;  // body bytes still to come
+    bool enCuerpo_ = false;
+    bool enCurso_ = false;
+    int completas_ = 0;
+    QByteArray metodo_;
+    QByteArray ruta_;
+};

@@ -1,0 +1,69 @@
+#include "formulario.h"
+
+#include "codepage.h"
+#include "configuracion.h"
+
+namespace formulario {
+
+Formulario leer(const QByteArray& cuerpo) {
+    Formulario f;
+    if (cuerpo.isEmpty()) return f;
+    for (const QByteArray& par : cuerpo.split('&')) {
+        const qsizetype igual = par.indexOf('=');
+        if (igual < 0)
+            f.append({codepage::decodificar(par), QString()});
+        else
+            f.append({codepage::decodificar(par.left(igual)),
+                      codepage::decodificar(par.mid(igual + 1))});
+    }
+    return f;
+}
+
+std::optional<QString> valor(const Formulario& f, QStringView nombre) {
+    for (const auto& [n, v] : f)
+        if (n == nombre) return v;
+    return std::nullopt;
+}
+
+std::optional<QDate> leerFecha(const QString& fec) {
+    if (fec.size() != 12 || !fec.endsWith(QLatin1String(".txt"))) return std::nullopt;
+    for (int i = 0; i < 8; ++i)
+        if (fec[i] < QLatin1Char('0') || fec[i] > QLatin1Char('9')) return std::nullopt;
+    const QDate d(fec.mid(4, 4).toInt(), fec.mid(2, 2).toInt(), fec.left(2).toInt());
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
+QByteArray registro(const QStringList& campos) {
+    QByteArray r;
+    for (const QString& c : campos) r += codepage::codificar(c) + ':';
+    return r;
+}
+
+QByteArray juntar(const QList<QByteArray>& piezas, QByteArrayView cierre, qsizetype maximo) {
+    QByteArray r;
+    for (const QByteArray& p : piezas) {
+        if (r.size() + p.size() + cierre.size() > maximo) break;
+        r += p;
+        r += cierre;
+    }
+    return r;
+}
+
+QByteArray lineas(const QStringList& lineas, qsizetype maximo) {
+    QList<QByteArray> piezas;
+    for (const QString& l : lineas) piezas.append(codepage::codificar(l));
+    // The last line carries no line feed, so it may use the byte its separator would take.
+    QByteArray r = juntar(piezas, "\n", maximo + 1);
+    r.chop(r.isEmpty() ? 0 : 1);
+    return r;
+}
+
+bool valorLimpio(const QString& v) {
+    if (!valorDeRegistroValido(v)) return false;
+    for (QChar c : v)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
+    return true;
+}
+
+}  // namespace formulario

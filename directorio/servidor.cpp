@@ -1,0 +1,101 @@
+#include "servidor.h"
+
+#include <QElapsedTimer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QTcpSocket>
+
+#include "almacen.h"
+#include "bitacora.h"
+
+namespace {
+
+const QByteArray kScripts = "/cgi-bin/";
+const QByteArray kPostales = "/parlanza/";
+
+QByteArray nombreMetodo(QHttpServerRequest::Method m) {
+    switch (m) {
+        case QHttpServerRequest::Method::Get:
+            return "GET";
+        case QHttpServerRequest::Method::Put:
+            return "PUT";
+        case QHttpServerRequest::Method::Delete:
+            return "DELETE";
+        case QHttpServerRequest::Method::Post:
+            return "POST";
+        case QHttpServerRequest::Method::Head:
+            return "HEAD";
+        case QHttpServerRequest::Method::Options:
+            return "OPTIONS";
+        case QHttpServerRequest::Method::Patch:
+            return "PATCH";
+        default:
+            return "OTRO";
+    }
+}
+
+// Postcard names are letters, digits and "_": they travel in addresses and peer messages.
+bool nombreDeArchivo(QByteArrayView n) {
+    if (n.isEmpty() || n.size() > 64) return false;
+    for (char c : n)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '_'))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool Servidor::handleRequest(const QHttpServerRequest& peticion, QTcpSocket* socket) {
+    QElapsedTimer reloj;
+    reloj.start();
+    const QString origen = bitacora::origen(socket->peerAddress());
+    Salida s;
+    try {
+        s = atender(peticion, origen);
+    } catch (const FalloBase& e) {
+        bitacora::aviso(QStringLiteral("fallo de la base: %1").arg(QString::fromUtf8(e.what())));
+        s = {500, "Error"};
+    }
+    QHttpServerResponder r = makeResponder(peticion, socket);
+    if (s.permitido.isEmpty())
+        r.write(s.cuerpo, {{"Content-Type", s.tipo}}, QHttpServerResponder::StatusCode(s.estado));
+    else
+        r.write(s.cuerpo, {{"Content-Type", s.tipo}, {"Allow", s.permitido}},
+                QHttpServerResponder::StatusCode(s.estado));
+    bitacora::peticion(origen, nombreMetodo(peticion.method()),
+                       peticion.url().path(QUrl::FullyEncoded).toLatin1(), s.estado,
+                       reloj.nsecsElapsed());
+    return true;
+}
+
+void Servidor::missingHandler(const QHttpServerRequest&, QTcpSocket*) {
+    // Every request is answered by handleRequest.
+}
+
+Servidor::Salida Servidor::atender(const QHttpServerRequest& peticion, const QString& origen) {
+    const QByteArray ruta = peticion.url().path(QUrl::FullyEncoded).toLatin1();
+    const auto metodo = peticion.method();
+    if (ruta.startsWith(kScripts)) {
+        const QString guion = QString::fromLatin1(ruta.mid(kScripts.size()));
+        if (!guiones::existe(guion)) return {404, "Error"};
+        if (metodo != QHttpServerRequest::Method::Post) return {405, "Error", {}, "POST"};
+        const auto r = guiones_.atender(guion, peticion.body(), origen);
+        return {r.estado, r.cuerpo};
+    }
+    if (ruta.startsWith(kPostales) && ruta.endsWith(".gif")) {
+        if (metodo != QHttpServerRequest::Method::Get) return {405, "Error", {}, "GET"};
+        return imagen(ruta.mid(kPostales.size(), ruta.size() - kPostales.size() - 4));
+    }
+    return {404, "Error"};
+}
+
+Servidor::Salida Servidor::imagen(const QByteArray& archivo) {
+    if (!nombreDeArchivo(archivo)) return {404, "Error"};
+    const QString nombre = QString::fromLatin1(archivo);
+    auto gif = almacen_.imagen(nombre, false);
+    // "pamor" is the preview of "amor"; no postcard is ever named so that both could be meant.
+    if (!gif && nombre.startsWith('p')) gif = almacen_.imagen(nombre.mid(1), true);
+    if (!gif) return {404, "Error"};
+    return {200, *gif, "image/gif"};
+}
