@@ -10,8 +10,10 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 
+#include "bandeja.h"
 #include "consulta.h"
 #include "sock.h"
+#include "sonido.h"
 
 namespace {
 
@@ -124,6 +126,10 @@ void Finfo::construir() {
     ArcSal = Arch->addAction(QStringLiteral("&Salir"), this, &Finfo::ArcSal_Click);
 
     for (int i = 0; i < 6; ++i) fig[i] = QIcon(QStringLiteral(":/bandeja/%1.png").arg(i));
+
+    bandeja = new Bandeja(this);
+    connect(bandeja, &Bandeja::activado, this, &Finfo::bandeja_Activated);
+    sonidos = new Sonido(this);
 
     perl = new Consulta(this);
     escucha = new Escucha(this);

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "promociones.h"
+
 class QFrame;
 class QLabel;
 class QMenu;
@@ -116,6 +118,9 @@ public:
     Bandeja* bandeja = nullptr;
     Sonido* sonidos = nullptr;
     int cuadro = 0;
+    int arribaPubli = promociones::kAbajo;  // top of `publicidad` in its frame, in twips
+    bool bandejaFallida = false;  // "Unable to add icon..." has been shown
+    bool cambioFallido = false;   // the last change of the tray icon failed and was shown
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;

@@ -1,9 +1,47 @@
+#include <QLabel>
+
+#include "consulta.h"
+#include "cuerpos.h"
 #include "finfo.h"
+#include "power.h"
+#include "promociones.h"
+#include "reloj.h"
 
-void Finfo::cmdpubli_Click() {}
+void Finfo::cmdpubli_Click() {
+    Reloj reloj;
+    const auto r = perl->consultar(power::servidor, scripts::publicidad, cuerpos::promocion());
+    // Nothing heard: the lines of the last fetch stay.
+    if (r) promociones::leerPublicidad(*r, power::avisos);
+}
 
-void Finfo::cmdquorvex_Click() {}
+void Finfo::cmdquorvex_Click() {
+    Reloj reloj;
+    const auto r = perl->consultar(power::servidor, scripts::quorvex, cuerpos::promocion());
+    if (!r) return;
+    quorvex->setText(promociones::leerBoletin(*r, power::mizona));
+    quorvex->adjustSize();
+}
 
-void Finfo::pasoTickers() {}
+void Finfo::pasoTickers() {
+    const auto subida = promociones::pasoArriba(arribaPubli);
+    if (subida.vuelta) publicidad->setText(power::avisos[promociones::azar(promociones::kAvisos)]);
+    arribaPubli = subida.lugar;
+    publicidad->move(publicidad->x(), arribaPubli / 15);  // twips to pixels at 96 dpi
 
-void Finfo::tiempo_Timer() {}
+    quorvex->move(promociones::pasoIzquierda(quorvex->x(), quorvex->width()).lugar, quorvex->y());
+
+    // Nothing before start-up has fetched once; and a refresh never queues behind another
+    // exchange of this window: it comes on a later tick.
+    const QDateTime ahora = QDateTime::currentDateTime();
+    if (promociones::vencido(ultimapubli, ahora, promociones::kRefresco) && !perl->ocupada()) {
+        ultimapubli = ahora;  // under way: a tick nested in the waits must not start another
+        cmdpubli_Click();
+        cmdquorvex_Click();
+        ultimapubli = QDateTime::currentDateTime();
+    }
+}
+
+void Finfo::tiempo_Timer() {
+    pasoNotificacion();
+    pasoTickers();
+}

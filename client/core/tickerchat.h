@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDateTime>
+#include <QStringList>
+
+class QLabel;
+
+// The line that slides left along the top of a chat window. It keeps its own copy of the
+// promotions, the ten advertising lines and the main window's bulletin, taken on the
+// window's first tick and renewed every five minutes, and shows one of the eleven at
+// random on each pass.
+//
+// A chat window's tick sets the ticker up first, then handles its incoming line, and moves
+// the ticker last; a tick that ends early, because the waiting line is for another window,
+// leaves it standing.
+class TickerChat {
+public:
+    // `rotulo`: the chat window's label; `boletin`: the main window's bulletin label.
+    TickerChat(QLabel& rotulo, const QLabel& boletin) : rotulo_(rotulo), boletin_(boletin) {}
+
+    void preparar(const QDateTime& ahora);  // the first tick's copy and first line
+    void mover(const QDateTime& ahora);     // one pixel left; renews the copy when due
+
+    const QStringList& rotulos() const { return rotulos_; }  // slots 1..11
+
+private:
+    static constexpr int kRotulos = 11;
+    void copiar();
+    void mostrar();
+
+    QLabel& rotulo_;
+    const QLabel& boletin_;
+    QStringList rotulos_{QStringList(kRotulos + 1)};
+    QDateTime inicio_;
+};
