@@ -9,11 +9,16 @@ Sock::~Sock() { Close(); }
 int Sock::State() const {
     if (!tcp_) return 0;
     switch (tcp_->state()) {
-        case QAbstractSocket::ConnectedState: return kConectado;
-        case QAbstractSocket::HostLookupState: return 4;
-        case QAbstractSocket::ConnectingState: return 6;
-        case QAbstractSocket::ClosingState: return 8;
-        default: return 0;
+        case QAbstractSocket::ConnectedState:
+            return kConectado;
+        case QAbstractSocket::HostLookupState:
+            return 4;
+        case QAbstractSocket::ConnectingState:
+            return 6;
+        case QAbstractSocket::ClosingState:
+            return 8;
+        default:
+            return 0;
     }
 }
 
@@ -25,20 +30,39 @@ void Sock::Connect(const QString& host, quint16 port, const QHostAddress& desde)
 }
 
 void Sock::adoptar(QTcpSocket* conexion) {
-    if (tcp_) tcp_->deleteLater();
+    if (tcp_) {
+        tcp_->disconnect(this);
+        tcp_->deleteLater();
+    }
     tcp_ = conexion;
     conexion->setParent(this);
-    connect(conexion, &QTcpSocket::readyRead, this, [this] { emit DataArrival(index_); });
+    connect(conexion, &QTcpSocket::readyRead, this, &Sock::avisar);
     // Bytes that came in before the request was accepted are data like any other.
     if (conexion->bytesAvailable() > 0)
-        QMetaObject::invokeMethod(this, [this] { emit DataArrival(index_); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &Sock::avisar, Qt::QueuedConnection);
 }
 
-void Sock::SendData(const QString& texto) {
-    if (tcp_) tcp_->write(codepage::codificar(texto));
+void Sock::avisar() {
+    if (!tcp_ || tcp_->bytesAvailable() == 0) return;
+    leido_ = false;
+    const QPointer<Sock> vivo(this);
+    emit DataArrival(index_);
+    // Bytes that came in while the handler waited call for another round; a handler that
+    // reads nothing is not called over and over.
+    if (vivo && tcp_ && leido_ && tcp_->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &Sock::avisar, Qt::QueuedConnection);
 }
 
-QString Sock::GetData() { return tcp_ ? codepage::decodificar(tcp_->readAll()) : QString(); }
+bool Sock::SendData(const QString& texto) {
+    const QByteArray bytes = codepage::codificar(texto);
+    return tcp_ && tcp_->write(bytes) == bytes.size();
+}
+
+QString Sock::GetData() {
+    if (!tcp_) return {};
+    leido_ = true;
+    return codepage::decodificar(tcp_->readAll());
+}
 
 void Sock::Close() {
     if (!tcp_) return;
@@ -64,7 +88,8 @@ Escucha::Escucha(QObject* parent) : QObject(parent) {
 }
 
 bool Escucha::Listen(quint16 puerto, const QHostAddress& direccion, QString* error) {
-    const bool ok = servidor_.listen(direccion.isNull() ? QHostAddress::AnyIPv4 : direccion, puerto);
+    const bool ok =
+        servidor_.listen(direccion.isNull() ? QHostAddress::AnyIPv4 : direccion, puerto);
     if (!ok && error) *error = servidor_.errorString();
     return ok;
 }

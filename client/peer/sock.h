@@ -24,7 +24,8 @@ public:
     int State() const;
     // Connects to host:port from `desde` (any local address when null), any local port.
     void Connect(const QString& host, quint16 port, const QHostAddress& desde = {});
-    void SendData(const QString& texto);
+    // False when the bytes could not be handed to the connection.
+    bool SendData(const QString& texto);
     QString GetData();  // every byte waiting, as one text
     void Close();
     QString RemoteHostIP() const;
@@ -33,11 +34,16 @@ public:
     void adoptar(QTcpSocket* conexion);
 
 signals:
+    // Bytes are waiting. Raised again after a handler returns while bytes are still
+    // waiting, since Qt says nothing more about data that came in while a handler of this
+    // socket was waiting in a message box.
     void DataArrival(int index);
 
 private:
+    void avisar();
     int index_;
     QPointer<QTcpSocket> tcp_;
+    bool leido_ = false;  // GetData was called during the last DataArrival
 };
 
 // The listening socket, element 0 of the pool. Each incoming connection is held as a
