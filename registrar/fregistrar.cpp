@@ -74,17 +74,23 @@ Fregistrar::Fregistrar(const QString& carpeta, QWidget* parent)
             txt[i]->setEchoMode(QLineEdit::Password);
             txt[i]->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // "*"
             txt[i]->setMaxLength(5);
+            txt[i]->setFixedWidth(70);
+        } else if (!c.ancho) {
+            txt[i]->setFixedWidth(110);
         }
     }
     // Labels on the left, one field a row; the confirmation shares the password's row.
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 6; ++i) {
         rejilla->addWidget(Say[i], i, 0);
-        rejilla->addWidget(txt[i], i, 1, 1, kFormulario[i].ancho ? 3 : 1);
+        rejilla->addWidget(txt[i], i, 1, kFormulario[i].ancho ? Qt::Alignment() : Qt::AlignLeft);
     }
-    rejilla->addWidget(Say[7], 6, 2);
-    rejilla->addWidget(txt[7], 6, 3);
-    rejilla->setColumnMinimumWidth(1, 110);
-    rejilla->setColumnMinimumWidth(3, 80);
+    auto* claves = new QHBoxLayout;
+    claves->addWidget(txt[6]);
+    claves->addWidget(Say[7]);
+    claves->addWidget(txt[7]);
+    claves->addStretch();
+    rejilla->addWidget(Say[6], 6, 0);
+    rejilla->addLayout(claves, 6, 1);
     txt[2]->installEventFilter(this);
 
     auto* botones = new QHBoxLayout;
@@ -98,7 +104,7 @@ Fregistrar::Fregistrar(const QString& carpeta, QWidget* parent)
         botones->addWidget(Ok[i]);
     }
     botones->addStretch();
-    rejilla->addLayout(botones, 7, 0, 1, 4);
+    rejilla->addLayout(botones, 7, 0, 1, 2);
     rejilla->setSizeConstraint(QLayout::SetFixedSize);
     setLayout(rejilla);
 

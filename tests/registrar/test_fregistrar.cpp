@@ -89,8 +89,8 @@ private slots:
     void registrado();
     void intercambioFallido_data();
     void intercambioFallido();
+    void cancelar_data();
     void cancelar();
-    void cancelarDuranteLaEspera();
     void archivoNoEscribible();
 };
 
@@ -347,29 +347,30 @@ void TestFregistrar::intercambioFallido() {
     QCOMPARE(b.valores(), completo());
 }
 
-void TestFregistrar::cancelar() {
-    ServidorPrueba srv;
-    Banco b(srv.base());
-    b.llenar(completo());
-    QTest::mouseClick(b.w->Ok[1], Qt::LeftButton);
-    QVERIFY(!b.w->isVisible());
-    QVERIFY(srv.peticiones.isEmpty());
-    QVERIFY(b.cajas.avisos.isEmpty());
-    QVERIFY(!QFile::exists(b.ini()));
+void TestFregistrar::cancelar_data() {
+    QTest::addColumn<bool>("esperando");
+    QTest::newRow("antes de registrar") << false;
+    QTest::newRow("mientras el directorio responde") << true;
 }
 
-void TestFregistrar::cancelarDuranteLaEspera() {
+void TestFregistrar::cancelar() {
+    QFETCH(bool, esperando);
     ServidorPrueba srv;
     srv.responder("/cgi-bin/regnick.pl", "Ok");
     Banco b(srv.base());
     b.llenar(completo());
-    // While the directory holds the request, a second "Registrar" and then "Cancelar".
-    connect(&srv, &ServidorPrueba::recibida, b.w.get(), [&b] {
-        QTest::mouseClick(b.w->Ok[0], Qt::LeftButton);
+    if (esperando) {
+        // While the directory holds the request, a second "Registrar" and then "Cancelar":
+        // one request only, and its answer is dropped.
+        connect(&srv, &ServidorPrueba::recibida, b.w.get(), [&b] {
+            QTest::mouseClick(b.w->Ok[0], Qt::LeftButton);
+            QTest::mouseClick(b.w->Ok[1], Qt::LeftButton);
+        });
+        b.registrar();
+    } else {
         QTest::mouseClick(b.w->Ok[1], Qt::LeftButton);
-    });
-    b.registrar();
-    QCOMPARE(srv.peticiones.size(), 1);
+    }
+    QCOMPARE(srv.peticiones.size(), esperando ? 1 : 0);
     QVERIFY(!b.w->isVisible());
     QVERIFY(b.cajas.avisos.isEmpty());
     QVERIFY(!QFile::exists(b.ini()));
