@@ -97,7 +97,7 @@ private slots:
 void TestFregistrar::formulario() {
     Banco b("http://127.0.0.1:9");
     QCOMPARE(b.w->windowTitle(), QString("Registro en el servidor parlanza"));
-    QVERIFY(!b.w->windowIcon().isNull());
+    QVERIFY(!b.w->windowIcon().pixmap(32, 32).isNull());
     QCOMPARE(b.w->servidor, QString("http://127.0.0.1:9"));
 
     const QStringList titulos{"Nick",   "Nombres", "Email",     "Teléfono",
