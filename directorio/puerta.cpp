@@ -82,6 +82,7 @@ private:
         const QByteArray cuerpo = codepage::codificar(QString::fromUtf8(motivo));
         s_->readAll();
         s_->write("HTTP/1.1 " + QByteArray::number(estado) + ' ' + razon(estado) +
+                  (estado == 405 ? "\r\nAllow: GET, POST" : "") +
                   "\r\nContent-Type: text/plain; charset=windows-1252\r\nContent-Length: " +
                   QByteArray::number(cuerpo.size()) + "\r\nConnection: close\r\n\r\n" + cuerpo);
         bitacora::peticion(bitacora::origen(s_->peerAddress()), encuadre_.metodo(),
