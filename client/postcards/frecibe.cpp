@@ -44,8 +44,10 @@ Frecibe::Frecibe(QWidget* parent) : QDialog(parent) {
 }
 
 QString Frecibe::caraManuscrita(const QStringList& instaladas) {
-    for (const char* cara : {"BrushScript BT", "Z003"})
-        if (instaladas.contains(QLatin1String(cara))) return QLatin1String(cara);
+    // A face installed twice is listed with its foundry: "Z003 [urw]".
+    for (const QString cara : {"BrushScript BT", "Z003"})
+        for (const QString& instalada : instaladas)
+            if (instalada == cara || instalada.startsWith(cara + " [")) return instalada;
     return {};
 }
 

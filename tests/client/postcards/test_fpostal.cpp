@@ -1,4 +1,4 @@
-#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -233,8 +233,8 @@ void TestFpostal::visor() {
     QCOMPARE(v.windowTitle(), QString("Minipostal Parlanza"));
     QCOMPARE(v.say->text(), texto);
     QCOMPARE(v.say->textFormat(), Qt::PlainText);
-    if (QFontDatabase::families().contains("Z003"))
-        QCOMPARE(QFontInfo(v.say->font()).family(), QString("Z003"));
+    // Debian's script face is installed with the program (fonts-urw-base35).
+    QVERIFY(QFontInfo(v.say->font()).family().startsWith("Z003"));
     if (imagen.isEmpty()) {
         QCOMPARE(v.mrq->estado(), Marquee::Estado::Vacio);
         QCOMPARE(web->peticiones.size(), 0);

@@ -107,7 +107,10 @@ void TestPostales::cara_data() {
     QTest::newRow("la original") << QStringList{"DejaVu Sans", "Z003", "BrushScript BT"}
                                  << "BrushScript BT";
     QTest::newRow("la de Debian") << QStringList{"DejaVu Sans", "Z003"} << "Z003";
-    QTest::newRow("ninguna") << QStringList{"DejaVu Sans"} << "";
+    QTest::newRow("con fundicion") << QStringList{"Z003 [urw]", "Z003 [UKWN]"} << "Z003 [urw]";
+    QTest::newRow("la original con fundicion")
+        << QStringList{"Z003", "BrushScript BT [bt]"} << "BrushScript BT [bt]";
+    QTest::newRow("ninguna") << QStringList{"DejaVu Sans", "Z0030"} << "";
 }
 
 void TestPostales::cara() {
