@@ -55,6 +55,7 @@ Fchat::Fchat(Finfo& finfo, int tag, const QString& nick)
     negrita.setBold(true);
     quorvex->setFont(negrita);
     quorvex->move(0, 0);
+    ticker_ = std::make_unique<TickerChat>(*quorvex, *finfo.quorvex);
 
     txt0 = caja(this, "txt0", QRect(0, 16, 312, 107));
     txt1 = caja(this, "txt1", QRect(0, 128, 312, 107));
@@ -85,12 +86,13 @@ bool Fchat::tomarEntrante() {
 }
 
 void Fchat::Timer1_Timer() {
+    ticker_->preparar(QDateTime::currentDateTime());
     // A line for another window stays for it, and this window's ticker waits a tick.
     if (!tomarEntrante()) return;
     pasoTicker();
 }
 
-void Fchat::pasoTicker() {}
+void Fchat::pasoTicker() { ticker_->mover(QDateTime::currentDateTime()); }
 
 bool Fchat::enLinea() const {
     Sock* s = finfo_.socket(tag_);

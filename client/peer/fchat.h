@@ -3,6 +3,9 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
+
+#include "tickerchat.h"
 
 class Finfo;
 class QLabel;
@@ -41,4 +44,5 @@ private:
     Finfo& finfo_;
     int tag_;
     QPointer<Sock> sock_;
+    std::unique_ptr<TickerChat> ticker_;
 };
