@@ -7,6 +7,8 @@
 //
 // An optional argument gives the number of contacts. The directory is the in-process test
 // server, so its own work and memory are counted with the client's.
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -31,6 +33,15 @@ long memoria(const char* campo) {
     for (const QByteArray& l : f.readAll().split('\n'))
         if (l.startsWith(campo)) return l.mid(qstrlen(campo) + 1).trimmed().split(' ')[0].toLong();
     return -1;
+}
+
+// Processor time of the whole process so far, in milliseconds: on a busy machine it says more
+// than the wall clock.
+double procesador() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000.0 +
+           (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000.0;
 }
 
 }  // namespace
@@ -62,10 +73,12 @@ int main(int argc, char* argv[]) {
     const long antes = memoria("VmRSS:");
     CajasPrueba cajas;
     QElapsedTimer reloj;
-    cajas.alMostrar = [&reloj](QDialog& d) {
+    double cpuInicio = 0;
+    cajas.alMostrar = [&reloj, &cpuInicio](QDialog& d) {
         d.findChild<QLineEdit*>("txt0")->setText("yo");
         d.findChild<QLineEdit*>("txt1")->setText("123");
         reloj.start();
+        cpuInicio = procesador();
         QTest::mouseClick(d.findChild<QPushButton*>("Ok"), Qt::LeftButton);
     };
 
@@ -76,6 +89,7 @@ int main(int argc, char* argv[]) {
     const bool listo =
         QTest::qWaitFor([&] { return power::arrancando == 0 && finfo.isVisible(); }, 120000);
     const qint64 total = reloj.elapsed();
+    const double cpu = procesador() - cpuInicio;
     if (!listo) {
         std::printf("el arranque no terminó en 120 s\n");
         return 1;
@@ -85,6 +99,7 @@ int main(int argc, char* argv[]) {
     std::printf("peticiones al directorio:  %lld\n", qlonglong(servidor.peticiones.size()));
     std::printf("login hasta Form_Load:     %lld ms\n", qlonglong(login));
     std::printf("login hasta ventana lista: %lld ms (meta: < 1000 ms)\n", qlonglong(total));
+    std::printf("tiempo de procesador:      %.0f ms (cliente y directorio juntos)\n", cpu);
     std::printf("por contacto:              %.2f ms\n", double(total - login) / qMax(1, contactos));
     std::printf("memoria (RSS) antes:       %ld kB\n", antes);
     std::printf("memoria (RSS) arrancado:   %ld kB\n", memoria("VmRSS:"));

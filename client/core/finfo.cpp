@@ -64,11 +64,13 @@ void Finfo::construir() {
     QPalette pb = barra->palette();
     pb.setColor(QPalette::Window, kNaranjaClaro);
     barra->setPalette(pb);
-    etiqueta(this, QStringLiteral("Descubra nuestra concepción del Web"), twips(120, 240, 6000, 255),
-             palette().color(QPalette::HighlightedText));
+    etiqueta(this, QStringLiteral("Descubra nuestra concepción del Web"),
+             twips(120, 240, 6000, 255), palette().color(QPalette::HighlightedText));
     etiqueta(this, QStringLiteral("Quorvex"), twips(1680, 600, 1800, 360), kNaranjaClaro, 13.5);
-    etiqueta(this, QStringLiteral("Soluciones creativas en el web"), twips(3480, 720, 3000, 255),
-             kNaranjaClaro);
+    // Kept inside the window's right edge: in bold it is wider than its place on the grid.
+    etiqueta(this, QStringLiteral("Soluciones creativas en el web"), QRect(208, 48, 216, 17),
+             kNaranjaClaro)
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (const QRect& r : {QRect(104, 80, 328, 2), QRect(8, 152, 432, 2)}) {  // Line1, Line2
         auto* linea = new QFrame(this);
         linea->setGeometry(r);
@@ -79,9 +81,8 @@ void Finfo::construir() {
     Image1 = new QLabel(this);
     Image1->setObjectName("Image1");
     Image1->setGeometry(twips(0, 720, 1500, 1545));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/cabecera.png")).scaled(Image1->size(),
-                                                                        Qt::KeepAspectRatio,
-                                                                        Qt::SmoothTransformation));
+    Image1->setPixmap(QPixmap(QStringLiteral(":/cabecera.png"))
+                          .scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     Image1->setToolTip(QStringLiteral("DobleClick aquí"));
     Image1->installEventFilter(this);
 
@@ -102,6 +103,10 @@ void Finfo::construir() {
                             QStringLiteral("email"), QStringLiteral("ip")});
     Lista->setRootIsDecorated(false);
     Lista->setIconSize(QSize(32, 32));
+    // Nick, name and e-mail get room to be read; the address takes what is left.
+    for (const auto& [columna, ancho] : {std::pair{0, 88}, {1, 96}, {2, 118}, {3, 90}})
+        Lista->setColumnWidth(columna, ancho);
+    Lista->setUniformRowHeights(true);  // one height for every row keeps a long list quick
     Lista->setContextMenuPolicy(Qt::NoContextMenu);
     Lista->viewport()->installEventFilter(this);
     connect(Lista, &QTreeWidget::itemDoubleClicked, this, [this] { Lista_DblClick(); });
@@ -141,7 +146,8 @@ bool Finfo::eventFilter(QObject* objeto, QEvent* evento) {
         auto* m = static_cast<QMouseEvent*>(evento);
         // Let the list select the row under the pointer first: the menu follows it.
         QMetaObject::invokeMethod(
-            this, [this, b = m->button(), p = m->globalPosition().toPoint()] { Lista_MouseUp(b, p); },
+            this,
+            [this, b = m->button(), p = m->globalPosition().toPoint()] { Lista_MouseUp(b, p); },
             Qt::QueuedConnection);
     } else if (objeto == Image1 && evento->type() == QEvent::MouseButtonDblClick) {
         Image1_DblClick();
