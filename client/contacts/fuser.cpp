@@ -65,14 +65,17 @@ void Fuser::construir() {
         l->setGeometry(donde);
         return l;
     };
-    etiqueta(QStringLiteral("Campo de búsqueda"), {8, 8, 113, 17});
+    QLabel* campo = etiqueta(QStringLiteral("Campo de búsqueda"), {8, 8, 113, 17});
+    // The boxes start where the longer label ends, whatever the font makes of it.
+    const int x = qMax(120, 8 + campo->sizeHint().width() + 4);
+    campo->resize(x - 12, 17);
     Lista = new QComboBox(this);
     Lista->setObjectName("Lista");
-    Lista->setGeometry(120, 8, 97, 21);
+    Lista->setGeometry(x, 8, 97, 21);
     etiqueta(QStringLiteral("Valor"), {8, 32, 57, 17});
     txtbusca = new QLineEdit(this);
     txtbusca->setObjectName("txtbusca");
-    txtbusca->setGeometry(120, 32, 201, 21);
+    txtbusca->setGeometry(x, 32, 321 - x, 21);
     connect(txtbusca, &QLineEdit::returnPressed, this, &Fuser::txtbusca_Enter);
 
     Lusuarios = new QTreeWidget(this);
