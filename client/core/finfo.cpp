@@ -12,6 +12,7 @@
 
 #include "bandeja.h"
 #include "consulta.h"
+#include "etiqueta.h"
 #include "sock.h"
 #include "sonido.h"
 
@@ -20,21 +21,6 @@ namespace {
 // The window was laid out in twips; 15 twips make a pixel at 96 dots per inch.
 QRect twips(int izquierda, int arriba, int ancho, int alto) {
     return QRect(izquierda / 15, arriba / 15, ancho / 15, alto / 15);
-}
-
-QLabel* etiqueta(QWidget* padre, const QString& texto, const QRect& donde, const QColor& color,
-                 qreal puntos = 0) {
-    auto* l = new QLabel(texto, padre);
-    l->setTextFormat(Qt::PlainText);
-    l->setGeometry(donde);
-    QFont f = l->font();
-    f.setBold(true);
-    if (puntos > 0) f.setPointSizeF(puntos);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
-    return l;
 }
 
 const QColor kNaranjaClaro(255, 192, 128);

@@ -9,26 +9,13 @@
 #include "configuracion.h"
 #include "consulta.h"
 #include "cuerpos.h"
+#include "etiqueta.h"
 #include "power.h"
 #include "reloj.h"
 
 namespace {
 
 const QColor kNaranja(255, 128, 0);
-
-QLabel* etiqueta(QWidget* padre, const QString& texto, const char* nombre, const QRect& donde) {
-    auto* l = new QLabel(texto, padre);
-    l->setObjectName(QLatin1String(nombre));
-    l->setGeometry(donde);
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSizeF(9.75);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, kNaranja);
-    l->setPalette(p);
-    return l;
-}
 
 QLineEdit* campo(QWidget* padre, const char* nombre, const QRect& donde) {
     auto* t = new QLineEdit(padre);
@@ -49,9 +36,11 @@ Flogin::Flogin(QWidget* parent) : QDialog(parent) {
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(198, 97);  // 2970 x 1455 twips
 
-    say[0] = etiqueta(this, QStringLiteral("Nick"), "say0", QRect(8, 8, 72, 20));
+    say[0] = etiqueta(this, QStringLiteral("Nick"), QRect(8, 8, 72, 20), kNaranja, 9.75);
+    say[0]->setObjectName("say0");
     txt[0] = campo(this, "txt0", QRect(84, 8, 106, 22));
-    say[1] = etiqueta(this, QStringLiteral("&Password"), "say1", QRect(8, 38, 72, 20));
+    say[1] = etiqueta(this, QStringLiteral("&Password"), QRect(8, 38, 72, 20), kNaranja, 9.75);
+    say[1]->setObjectName("say1");
     txt[1] = campo(this, "txt1", QRect(84, 38, 106, 22));
     txt[1]->setEchoMode(QLineEdit::Password);
     txt[1]->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // "*"

@@ -3,25 +3,18 @@
 #include <QEvent>
 #include <QLabel>
 
+#include "etiqueta.h"
 #include "power.h"
 
 namespace {
 
 const QColor kNaranja(255, 128, 0);
 
-QLabel* etiqueta(QWidget* padre, const char* nombre, const QRect& donde, qreal puntos) {
-    auto* l = new QLabel(QStringLiteral("Por Favor Espere"), padre);
+// The two status labels start with the same words; say(1) then shows the progress.
+QLabel* rotulo(QWidget* padre, const char* nombre, const QRect& donde, qreal puntos) {
+    QLabel* l = etiqueta(padre, QStringLiteral("Por Favor Espere"), donde, kNaranja, puntos);
     l->setObjectName(QLatin1String(nombre));
-    l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
-    l->setGeometry(donde);
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSizeF(puntos);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, kNaranja);
-    l->setPalette(p);
     return l;
 }
 
@@ -41,8 +34,8 @@ Fintro::Fintro(QWidget* parent) : QDialog(parent) {
     fig->setGeometry(0, 0, 100, 103);
     fig->setPixmap(cuadros_[0]);
     fig->setScaledContents(true);
-    say[0] = etiqueta(this, "say0", QRect(112, 32, 97, 41), 9.75);
-    say[1] = etiqueta(this, "say1", QRect(8, 104, 201, 17), 8.25);
+    say[0] = rotulo(this, "say0", QRect(112, 32, 97, 41), 9.75);
+    say[1] = rotulo(this, "say1", QRect(8, 104, 201, 17), 8.25);
 
     tiempo.setInterval(100);
     connect(&tiempo, &QTimer::timeout, this, &Fintro::tiempo_Timer);
