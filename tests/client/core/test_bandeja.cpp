@@ -1,4 +1,5 @@
 #include <QMenu>
+#include <QSoundEffect>
 #include <QtTest>
 
 #include "bandeja.h"
@@ -284,6 +285,16 @@ void TestBandeja::sonidoReal() {
     s.tocar(qEnvironmentVariable("PARLANZA_BIN") + "/mensaje.wav");
     QVERIFY(reloj.elapsed() < 1000);
     QTRY_COMPARE_WITH_TIMEOUT(s.sonando(), 0, 10000);
+
+    // The wave files beside the program are in a form the player reads.
+    for (const char* onda : {"llaman.wav", "mensaje.wav"}) {
+        QSoundEffect efecto;
+        efecto.setSource(QUrl::fromLocalFile(qEnvironmentVariable("PARLANZA_BIN") + '/' + onda));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            efecto.status() == QSoundEffect::Ready || efecto.status() == QSoundEffect::Error,
+            10000);
+        QVERIFY2(efecto.status() == QSoundEffect::Ready, onda);
+    }
 }
 
 QTEST_MAIN(TestBandeja)
