@@ -161,6 +161,7 @@ void TestArranque::inicioCompleto() {
     Finfo finfo;
     QVERIFY(finfo.Form_Load());
     QCOMPARE(power::servidor, servidor->base());
+    power::ajustes.directorio = "http://127.0.0.1:1";  // the run keeps the login's address
     QCOMPARE(power::minick, QString("yo"));
     // An activation that arrives while the sequence waits for the directory starts nothing.
     connect(servidor.get(), &ServidorPrueba::recibida, &finfo, &Finfo::Form_Activate);

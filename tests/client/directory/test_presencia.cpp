@@ -32,6 +32,14 @@ private:
         return "nick=" + valor + "&fec=" + QDate::currentDate().toString("ddMMyyyy").toLatin1() +
                ".txt";
     }
+    // The directory answers `ruta` with `respuesta` and HTTP status `estado`; 0: never.
+    void contestar(const QByteArray& ruta, const QByteArray& respuesta, int estado) {
+        if (estado)
+            servidor->responder(ruta, respuesta, estado);
+        else
+            servidor->callar(ruta);
+        power::campos[2] = "de antes";  // what an earlier split left
+    }
     // The one request the directory received: its path, form header and exact body.
     void unica(const QByteArray& ruta, const QByteArray& cuerpo) {
         QCOMPARE(servidor->peticiones.size(), 1);
@@ -133,53 +141,43 @@ void TestPresencia::chequeoSinContactos() {
 
 void TestPresencia::buscanick_data() {
     QTest::addColumn<QByteArray>("respuesta");
-    QTest::addColumn<bool>("silencio");
+    QTest::addColumn<int>("estado");
     QTest::addColumn<int>("cuenta");
-    QTest::addColumn<QString>("direccion");
-    QTest::newRow("en línea") << QByteArray("ana:192.168.0.7") << false << 2 << "192.168.0.7";
-    QTest::newRow("Error") << QByteArray("Error") << false << 1 << "";
-    QTest::newRow("vacía") << QByteArray() << false << 1 << "";
-    QTest::newRow("sin respuesta") << QByteArray() << true << 1 << "";
+    QTest::newRow("en línea") << QByteArray("ana:192.168.0.7") << 200 << 2;
+    QTest::newRow("Error") << QByteArray("Error") << 200 << 1;
+    QTest::newRow("vacía") << QByteArray() << 200 << 1;
+    QTest::newRow("sin respuesta") << QByteArray() << 0 << 1;
 }
 
 void TestPresencia::buscanick() {
     QFETCH(QByteArray, respuesta);
-    QFETCH(bool, silencio);
+    QFETCH(int, estado);
     QFETCH(int, cuenta);
-    QFETCH(QString, direccion);
-    if (silencio)
-        servidor->callar("/cgi-bin/busnick.pl");
-    else
-        servidor->responder("/cgi-bin/busnick.pl", respuesta);
-    power::campos[2] = "de antes";
+    contestar("/cgi-bin/busnick.pl", respuesta, estado);
 
     QCOMPARE(finfo->buscanick("Ana María"), cuenta);
     unica("/cgi-bin/busnick.pl", conFecha("Ana Mar\xed"
                                           "a"));
-    if (cuenta > 1) QCOMPARE(power::campos[2], direccion);
+    if (cuenta > 1) QCOMPARE(power::campos[2], QString("192.168.0.7"));
     QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestPresencia::llaman_data() {
     QTest::addColumn<QByteArray>("respuesta");
-    QTest::addColumn<bool>("silencio");
+    QTest::addColumn<int>("estado");
     QTest::addColumn<QString>("nick");
-    QTest::newRow("encontrado") << QByteArray("127.0.0.9:pepe") << false << "pepe";
-    QTest::newRow("encontrado con cierre") << QByteArray("127.0.0.9:pepe:") << false << "pepe";
-    QTest::newRow("Error") << QByteArray("Error") << false << "";
-    QTest::newRow("vacía") << QByteArray() << false << "";
-    QTest::newRow("sin respuesta") << QByteArray() << true << "";
+    QTest::newRow("encontrado") << QByteArray("127.0.0.9:pepe") << 200 << "pepe";
+    QTest::newRow("encontrado con cierre") << QByteArray("127.0.0.9:pepe:") << 200 << "pepe";
+    QTest::newRow("Error") << QByteArray("Error") << 200 << "";
+    QTest::newRow("vacía") << QByteArray() << 200 << "";
+    QTest::newRow("sin respuesta") << QByteArray() << 0 << "";
 }
 
 void TestPresencia::llaman() {
     QFETCH(QByteArray, respuesta);
-    QFETCH(bool, silencio);
+    QFETCH(int, estado);
     QFETCH(QString, nick);
-    if (silencio)
-        servidor->callar("/cgi-bin/busip.pl");
-    else
-        servidor->responder("/cgi-bin/busip.pl", respuesta);
-    power::campos[2] = "de antes";
+    contestar("/cgi-bin/busip.pl", respuesta, estado);
 
     QCOMPARE(finfo->llaman("127.0.0.9"), nick);
     unica("/cgi-bin/busip.pl", conFecha("127.0.0.9"));
@@ -201,7 +199,7 @@ void TestPresencia::quienes() {
     QFETCH(QByteArray, respuesta);
     QFETCH(int, estado);
     QFETCH(QString, devuelto);
-    servidor->responder("/cgi-bin/devuelve.pl", respuesta, estado);
+    contestar("/cgi-bin/devuelve.pl", respuesta, estado);
 
     QCOMPARE(finfo->quienes("ana"), devuelto);
     unica("/cgi-bin/devuelve.pl", conFecha("ana"));
