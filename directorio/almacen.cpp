@@ -3,6 +3,7 @@
 #include <QAtomicInteger>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -120,16 +121,26 @@ void Almacen::crearEsquema() {
     });
 }
 
-QSqlQuery& Almacen::preparar(const QString& sql) {
+QSqlQuery& Almacen::correr(const QString& sql, const QVariantList& valores) {
     auto it = preparadas_.find(sql);
-    if (it != preparadas_.end()) return it->second;
-    QSqlQuery q(db_);
-    if (!q.prepare(sql)) throw FalloBase(q.lastError().text().toStdString());
-    return preparadas_.emplace(sql, q).first->second;
+    if (it == preparadas_.end()) {
+        QSqlQuery q(db_);
+        if (!q.prepare(sql)) throw FalloBase(q.lastError().text().toStdString());
+        it = preparadas_.emplace(sql, q).first;
+    }
+    QSqlQuery& q = it->second;
+    for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
+    if (!q.exec()) throw FalloBase(q.lastError().text().toStdString());
+    return q;
 }
 
-void Almacen::correr(QSqlQuery& q) {
-    if (!q.exec()) throw FalloBase(q.lastError().text().toStdString());
+std::optional<QVariantList> Almacen::fila(const QString& sql, const QVariantList& valores) {
+    QSqlQuery& q = correr(sql, valores);
+    if (!q.next()) return std::nullopt;
+    QVariantList r;
+    for (int i = 0; i < q.record().count(); ++i) r.append(q.value(i));
+    q.finish();
+    return r;
 }
 
 void Almacen::correr(const QString& sql) {
@@ -146,4 +157,13 @@ void Almacen::enTransaccion(const std::function<void()>& trabajo) {
         throw;
     }
     if (!db_.commit()) throw FalloBase(db_.lastError().text().toStdString());
+}
+
+std::unique_lock<std::mutex> Almacen::escritura() {
+    // SQLite lets one writer in at a time and makes the others poll with growing sleeps;
+    // the threads of one process queue here instead. Other processes still meet the busy
+    // timeout.
+    static std::mutex escritor;
+    if (postgres_) return {};
+    return std::unique_lock(escritor);
 }

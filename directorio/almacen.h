@@ -7,9 +7,11 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -92,10 +94,13 @@ public:
 private:
     Almacen(QSqlDatabase db, bool postgres);
     void crearEsquema();
-    QSqlQuery& preparar(const QString& sql);
-    void correr(QSqlQuery& q);
+    // Prepares `sql` once per connection, binds `valores` in order and runs it.
+    QSqlQuery& correr(const QString& sql, const QVariantList& valores);
     void correr(const QString& sql);
+    // The first row's values, or nothing when the query gave no row.
+    std::optional<QVariantList> fila(const QString& sql, const QVariantList& valores);
     void enTransaccion(const std::function<void()>& trabajo);
+    std::unique_lock<std::mutex> escritura();
 
     QSqlDatabase db_;
     bool postgres_ = false;

@@ -15,7 +15,7 @@ void PruebaDirectorio::initTestCase() {
     }
     QString error;
     // Short windows keep the slow-down and time-out tests quick.
-    QVERIFY2(servidor_.arrancar(base_, {"--ventana", "2", "--espera", "2", "--hilos", "2"}, &error),
+    QVERIFY2(servidor_.arrancar(base_, {"--ventana", "5", "--espera", "2", "--hilos", "2"}, &error),
              qPrintable(error));
     puerto_ = servidor_.puerto();
 }

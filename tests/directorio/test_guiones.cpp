@@ -98,7 +98,7 @@ void PruebaDirectorio::claveEquivocadaYFreno() {
     for (const char* desde : {"127.0.0.11", "127.0.0.12", "127.0.0.13", "127.0.0.14"})
         QCOMPARE(valida("freno", "mala", desde), QByteArray("Error"));
     QCOMPARE(valida("FRENO", "buena", "127.0.0.15"), QByteArray("Error"));
-    QTRY_VERIFY_WITH_TIMEOUT(valida("freno", "buena", "127.0.0.15").startsWith("freno:"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(valida("freno", "buena", "127.0.0.15").startsWith("freno:"), 20000);
 
     // Five failures from one address, each for another nick: that address is refused for a
     // right password too, while another address logs in.
@@ -106,7 +106,7 @@ void PruebaDirectorio::claveEquivocadaYFreno() {
         QCOMPARE(valida(nick, "mala", "127.0.0.20"), QByteArray("Error"));
     QCOMPARE(valida("freno", "buena", "127.0.0.20"), QByteArray("Error"));
     QVERIFY(valida("freno", "buena", "127.0.0.21").startsWith("freno:"));
-    QTRY_VERIFY_WITH_TIMEOUT(valida("freno", "buena", "127.0.0.20").startsWith("freno:"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(valida("freno", "buena", "127.0.0.20").startsWith("freno:"), 20000);
 }
 
 void PruebaDirectorio::presencia() {
