@@ -17,6 +17,9 @@ namespace {
 // Enough lines to scroll back through a long talk; a peer that floods the window only
 // pushes the oldest lines out.
 constexpr int kLineasGuardadas = 2000;
+// Laying out one very long line takes the box seconds, so a longer run of text without a
+// line break is shown as several lines of this length.
+constexpr int kLargoLinea = 500;
 
 QPlainTextEdit* caja(QWidget* padre, const char* nombre, const QRect& donde) {
     auto* t = new QPlainTextEdit(padre);
@@ -30,7 +33,22 @@ QPlainTextEdit* caja(QWidget* padre, const char* nombre, const QRect& donde) {
 
 void agregarLinea(QPlainTextEdit& t, QString texto) {
     texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.appendPlainText(texto);
+    // More than the box keeps would be pushed out at once: only the tail can be seen.
+    const qsizetype cabe = qsizetype(kLineasGuardadas) * kLargoLinea;
+    if (texto.size() > cabe) texto = texto.right(cabe);
+    QString partido;
+    partido.reserve(texto.size() + texto.size() / kLargoLinea);
+    qsizetype corrido = 0;
+    for (const QChar c : texto) {
+        if (c == '\n') {
+            corrido = 0;
+        } else if (corrido++ == kLargoLinea) {
+            partido += '\n';
+            corrido = 1;
+        }
+        partido += c;
+    }
+    t.appendPlainText(partido);
     t.moveCursor(QTextCursor::End);
     t.ensureCursorVisible();
 }

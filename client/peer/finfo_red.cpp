@@ -32,6 +32,9 @@ namespace {
 
 // A flood of text must not stall the status line; the label is one short line anyway.
 constexpr int kLargoEstado = 200;
+// What waits in `entrante` for a window to open keeps only this many of the last
+// characters, so a peer that floods a contact without an open chat cannot eat the memory.
+constexpr qsizetype kLargoEntrante = 1 << 20;
 
 const QString kProblema = QStringLiteral("Hubo un problema con la conexión reintente más tarde");
 
@@ -181,6 +184,8 @@ void Finfo::ws_DataArrival(int index) {
         power::entrante += texto;
     else
         power::entrante = prefijo + texto;
+    if (power::entrante.size() > kLargoEntrante)
+        power::entrante = prefijo + power::entrante.right(kLargoEntrante);
     say->setText((nick + QStringLiteral(" escribe: ") + texto).left(kLargoEstado));
     // The open window takes the line now; waiting for its timer would let the next read
     // overwrite this one.
