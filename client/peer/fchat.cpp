@@ -16,10 +16,12 @@ namespace {
 
 // Enough lines to scroll back through a long talk; a peer that floods the window only
 // pushes the oldest lines out.
-constexpr int kLineasGuardadas = 2000;
+constexpr int kLineasGuardadas = 1000;
 // Laying out one very long line takes the box seconds, so a longer run of text without a
 // line break is shown as several lines of this length.
-constexpr int kLargoLinea = 500;
+constexpr int kLargoLinea = 100;
+// More than the box keeps would be pushed out at once: only this tail can be seen.
+constexpr qsizetype kCabe = qsizetype(kLineasGuardadas) * kLargoLinea;
 
 QPlainTextEdit* caja(QWidget* padre, const char* nombre, const QRect& donde) {
     auto* t = new QPlainTextEdit(padre);
@@ -33,9 +35,7 @@ QPlainTextEdit* caja(QWidget* padre, const char* nombre, const QRect& donde) {
 
 void agregarLinea(QPlainTextEdit& t, QString texto) {
     texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    // More than the box keeps would be pushed out at once: only the tail can be seen.
-    const qsizetype cabe = qsizetype(kLineasGuardadas) * kLargoLinea;
-    if (texto.size() > cabe) texto = texto.right(cabe);
+    if (texto.size() > kCabe) texto = texto.right(kCabe);
     QString partido;
     partido.reserve(texto.size() + texto.size() / kLargoLinea);
     qsizetype corrido = 0;
@@ -97,16 +97,27 @@ bool Fchat::tomarEntrante() {
     if (power::entrante.isEmpty()) return true;
     const qsizetype dos = power::entrante.indexOf(':');
     if (power::entrante.left(dos) != windowTitle()) return false;
-    agregarLinea(*txt1, power::entrante.mid(dos + 1));
+    // Each text is a line of its own.
+    QString& p = pendiente_ ? * pendiente_ += '\n' : pendiente_.emplace();
+    p += QStringView(power::entrante).mid(dos + 1);
+    if (p.size() > kCabe) p = p.right(kCabe);
     txt2->setFocus();
     power::entrante.clear();
     return true;
 }
 
+void Fchat::mostrarPendiente() {
+    if (!pendiente_) return;
+    agregarLinea(*txt1, *pendiente_);
+    pendiente_.reset();
+}
+
 void Fchat::Timer1_Timer() {
     ticker_->preparar(QDateTime::currentDateTime());
+    const bool seguir = tomarEntrante();
+    mostrarPendiente();
     // A line for another window stays for it, and this window's ticker waits a tick.
-    if (!tomarEntrante()) return;
+    if (!seguir) return;
     pasoTicker();
 }
 

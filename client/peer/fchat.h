@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "tickerchat.h"
 
@@ -21,8 +22,8 @@ class Fchat : public QWidget {
 public:
     Fchat(Finfo& finfo, int tag, const QString& nick);
 
-    // Takes `entrante` when it holds a line of this window's contact. False when the line
-    // waiting there belongs to another window.
+    // Takes `entrante` when it holds a line of this window's contact; the next tick shows
+    // it. False when the line waiting there belongs to another window.
     bool tomarEntrante();
     void Timer1_Timer();
     // Enter in the input line.
@@ -35,6 +36,9 @@ public:
     QTimer Timer1;
 
 private:
+    // Shows the lines taken since the last tick. However fast they come, the box lays out
+    // text once a tick, so a flood cannot keep the window from answering.
+    void mostrarPendiente();
     // The advertising line's step, after the chat part of each tick.
     void pasoTicker();
     // Whether the socket is still the one the window opened with, connected, and still
@@ -45,4 +49,5 @@ private:
     int tag_;
     QPointer<Sock> sock_;
     std::unique_ptr<TickerChat> ticker_;
+    std::optional<QString> pendiente_;  // lines taken, not yet shown
 };

@@ -61,7 +61,7 @@ bool Sock::SendData(const QString& texto) {
 QString Sock::GetData() {
     if (!tcp_) return {};
     leido_ = true;
-    return codepage::decodificar(tcp_->readAll());
+    return codepage::decodificar(tcp_->read(kMaximoLectura));
 }
 
 void Sock::Close() {

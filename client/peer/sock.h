@@ -16,6 +16,7 @@ class Sock : public QObject {
     Q_OBJECT
 public:
     static constexpr int kConectado = 7;
+    static constexpr qint64 kMaximoLectura = 64 * 1024;
 
     explicit Sock(int index, QObject* parent = nullptr);
     ~Sock() override;
@@ -26,7 +27,9 @@ public:
     void Connect(const QString& host, quint16 port, const QHostAddress& desde = {});
     // False when the bytes could not be handed to the connection.
     bool SendData(const QString& texto);
-    QString GetData();  // every byte waiting, as one text
+    // The bytes waiting, as one text; a flood comes in pieces of at most kMaximoLectura
+    // bytes, the rest on the next DataArrival, so other events get their turn in between.
+    QString GetData();
     void Close();
     QString RemoteHostIP() const;
 
