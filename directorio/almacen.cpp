@@ -36,6 +36,9 @@ QSqlDatabase conexionPostgres(const QUrl& url, const QString& nombre, QString* e
     QStringList opciones;
     for (const auto& [k, v] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
         opciones << k + '=' + v;
+    // A database host that does not answer must not hold a server thread for long.
+    if (!QUrlQuery(url).hasQueryItem(QStringLiteral("connect_timeout")))
+        opciones << QStringLiteral("connect_timeout=5");
     db.setConnectOptions(opciones.join(';'));
     return db;
 }
@@ -84,6 +87,12 @@ Almacen::~Almacen() {
     QSqlDatabase::removeDatabase(nombre);
 }
 
+void Almacen::reanudar() {
+    preparadas_.clear();
+    db_.close();
+    db_.open();
+}
+
 void Almacen::crearEsquema() {
     const QString id = postgres_ ? QStringLiteral("BIGSERIAL PRIMARY KEY")
                                  : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
@@ -114,6 +123,8 @@ void Almacen::crearEsquema() {
         "imagen " +
             blob + " NOT NULL, vista " + blob + " NOT NULL)",
     };
+    // PostgreSQL would tell of every table that already exists.
+    if (postgres_) correr(QStringLiteral("SET client_min_messages TO warning"));
     enTransaccion([&] {
         // Processes starting together must not create the same tables at once.
         if (postgres_) correr(QStringLiteral("SELECT pg_advisory_xact_lock(7201)"));

@@ -52,6 +52,9 @@ public:
     Almacen& operator=(const Almacen&) = delete;
 
     bool esPostgres() const { return postgres_; }
+    // After a failure: drops the connection and opens it anew, so that a database that went
+    // away and came back is used again from the next request on.
+    void reanudar();
 
     // Accounts. `alta` is false when the nick is taken in any letter case.
     bool alta(const Usuario& u, const QByteArray& hash, qint64 ahora);

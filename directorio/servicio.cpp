@@ -70,12 +70,20 @@ QString direccionPublicada(const OpcionesServicio& o, quint16 puerto) {
     return QStringLiteral("%1://%2:%3").arg(o.puerta.tls ? "https" : "http", host).arg(puerto);
 }
 
+// Qt's own warnings join the log, one line each. A lost database connection makes its
+// driver complain once for every statement it had ready; that says nothing new.
+void alAvisoDeQt(QtMsgType, const QMessageLogContext&, const QString& texto) {
+    if (texto.startsWith(QLatin1String("Unable to free statement"))) return;
+    bitacora::aviso(QString(texto).replace('\n', ' ').trimmed());
+}
+
 void purgar(Almacen& a, const guiones::Reglas& r) {
     const qint64 ahora = QDateTime::currentSecsSinceEpoch();
     try {
         // Clients a day ahead or behind still work on yesterday's and tomorrow's pages.
         a.purgar(QDate::currentDate().addDays(-1), ahora - r.vigenciaIngreso, ahora - r.ventana);
     } catch (const FalloBase& e) {
+        a.reanudar();
         bitacora::aviso(QStringLiteral("no se pudo purgar: %1").arg(QString::fromUtf8(e.what())));
     }
 }
@@ -91,6 +99,7 @@ int servir(const OpcionesServicio& o) {
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    qInstallMessageHandler(alAvisoDeQt);
 
     QString error;
     auto almacen = Almacen::abrir(o.base, &error);
@@ -136,6 +145,7 @@ int servir(const OpcionesServicio& o) {
     QCoreApplication::exec();
 
     parar();
+    almacen.reset();
     bitacora::aviso(QStringLiteral("directorio detenido"));
     return 0;
 }

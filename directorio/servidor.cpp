@@ -54,7 +54,9 @@ bool Servidor::handleRequest(const QHttpServerRequest& peticion, QTcpSocket* soc
     try {
         s = atender(peticion, origen);
     } catch (const FalloBase& e) {
-        bitacora::aviso(QStringLiteral("fallo de la base: %1").arg(QString::fromUtf8(e.what())));
+        bitacora::aviso(QStringLiteral("fallo de la base: %1")
+                            .arg(QString::fromUtf8(e.what()).replace('\n', ' ').trimmed()));
+        almacen_.reanudar();
         s = {500, "Error"};
     }
     QHttpServerResponder r = makeResponder(peticion, socket);

@@ -56,20 +56,25 @@ bool ClusterPostgres::arrancar(QString* error) {
                  "--no-sync"},
                 error))
         return false;
+    if (!reanudar(error)) return false;
+    return correr(
+        "createdb",
+        {"-h", "127.0.0.1", "-p", QString::number(puerto_), "-U", "postgres", "directorio"}, error);
+}
+
+bool ClusterPostgres::reanudar(QString* error) {
     const QString opciones = QStringLiteral(
                                  "-c listen_addresses=127.0.0.1 -p %1 -k %2 -c fsync=off "
                                  "-c synchronous_commit=off -c full_page_writes=off")
                                  .arg(puerto_)
                                  .arg(carpeta_.path());
     if (!correr("pg_ctl",
-                {"-D", datos, "-l", carpeta_.filePath("log"), "-w", "-t", "60", "-o", opciones,
-                 "start"},
+                {"-D", carpeta_.filePath("datos"), "-l", carpeta_.filePath("log"), "-w", "-t", "60",
+                 "-o", opciones, "start"},
                 error))
         return false;
     enMarcha_ = true;
-    return correr(
-        "createdb",
-        {"-h", "127.0.0.1", "-p", QString::number(puerto_), "-U", "postgres", "directorio"}, error);
+    return true;
 }
 
 void ClusterPostgres::detener() {

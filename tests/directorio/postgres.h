@@ -9,8 +9,11 @@
 class ClusterPostgres {
 public:
     ~ClusterPostgres();
+    // Makes the cluster and its database, and starts it.
     bool arrancar(QString* error);
+    // Stops it, or starts it again, keeping its data.
     void detener();
+    bool reanudar(QString* error);
     // postgresql://postgres@127.0.0.1:<port>/directorio
     QString url() const;
 

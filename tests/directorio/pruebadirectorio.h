@@ -39,6 +39,7 @@ private slots:
     void peticionLenta();
     void dosProcesosUnaBase();
     void tls();
+    void baseCaida();
     void bitacoraSinSecretos();
     void terminaLimpio();
 

@@ -126,6 +126,29 @@ void PruebaDirectorio::tls() {
     QCOMPARE(seguro.detener(), 0);
 }
 
+void PruebaDirectorio::baseCaida() {
+    if (!base_.startsWith("postgresql:")) QSKIP("a SQLite file does not go away");
+    const auto busnick = [&] {
+        return post(puerto_, scripts::busnick, cuerpos::conFecha("Presen"));
+    };
+    postgres_.detener();
+    // No answer a client could take for the directory's: an HTTP error.
+    QCOMPARE(busnick().estado, 500);
+    QString error;
+    QVERIFY2(postgres_.reanudar(&error), qPrintable(error));
+    // Back as soon as the database is: each thread loses at most the one request that finds
+    // its connection dead, and reconnects.
+    int perdidas = 0;
+    for (int i = 0; i < 12; ++i) {
+        const auto r = busnick();
+        if (r.estado == 500)
+            ++perdidas;
+        else
+            QCOMPARE(r.cuerpo, QByteArray("Presen:10.1.2.4:"));
+    }
+    QVERIFY2(perdidas <= 2, qPrintable(QString::number(perdidas)));
+}
+
 void PruebaDirectorio::bitacoraSinSecretos() {
     const QByteArray log = servidor_.bitacora();
     // One line per request, with its path and status...
@@ -140,5 +163,6 @@ void PruebaDirectorio::bitacoraSinSecretos() {
 
 void PruebaDirectorio::terminaLimpio() {
     QCOMPARE(servidor_.detener(), 0);
-    QVERIFY(servidor_.bitacora().trimmed().endsWith("directorio detenido"));
+    const QByteArray log = servidor_.bitacora();
+    QVERIFY2(log.trimmed().endsWith("directorio detenido"), log.right(400).constData());
 }
