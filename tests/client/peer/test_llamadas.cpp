@@ -18,6 +18,7 @@ private slots:
     void desconocido_data();
     void desconocido();
     void desconocidoSinDatos();
+    void otraLlamadaMientrasPregunta();
     void recepcion_data();
     void recepcion();
     void socketSinContacto();
@@ -145,6 +146,9 @@ void TestLlamadas::desconocido() {
 void TestLlamadas::desconocidoSinDatos() {
     e->directorio.responder("/cgi-bin/busip.pl", "Error");
     e->directorio.responder("/cgi-bin/devuelve.pl", "Error");
+    power::datos[1] = "viejo";  // an earlier caller's record must not stand in
+    power::datos[2] = "Viejo";
+    power::datos[3] = "viejo@correo.example";
     e->cajas.respuestas = {true, true};
     auto peer = e->llamar("127.0.0.3");
     QTRY_COMPARE(e->cajas.avisos.size(), 1);
@@ -153,6 +157,32 @@ void TestLlamadas::desconocidoSinDatos() {
     QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(e->finfo->Lista->topLevelItemCount(), 0);
     QCOMPARE(e->leer("usuarios.dat"), QByteArray("(no existe)"));
+}
+
+// While the user looks at Ana's details, Eva calls too and is looked at and declined. The
+// user then agrees to add the caller shown first, Ana, and Ana is who is added.
+void TestLlamadas::otraLlamadaMientrasPregunta() {
+    e->directorio.responder("/cgi-bin/busip.pl", "127.0.0.3:Ana");
+    e->directorio.responder("/cgi-bin/devuelve.pl", "Ana:Ana P:ana@x:1:Lima:Peru:\n");
+    std::unique_ptr<QTcpSocket> eva;
+    e->cajas.alMostrar = [&](QDialog&) {
+        if (eva) return;
+        e->directorio.responder("/cgi-bin/busip.pl", "127.0.0.4:Eva");
+        e->directorio.responder("/cgi-bin/devuelve.pl", "Eva:Eva R:eva@x:2:Quito:Ecuador:\n");
+        eva = e->llamar("127.0.0.4");
+        QTRY_COMPARE(e->cajas.preguntas.size(), 3);
+    };
+    // Ana: more? yes. Eva: more? yes; add? no. Ana: add? yes.
+    e->cajas.respuestas = {true, true, false, true};
+    auto ana = e->llamar("127.0.0.3");
+    QTRY_COMPARE(e->cajas.preguntas.size(), 4);
+    QCOMPARE(power::datos[1], "Eva");
+    QCOMPARE(e->leer("usuarios.dat"), QByteArray("Ana:Ana P:ana@x:\r\n"));
+    QCOMPARE(e->finfo->Lista->topLevelItemCount(), 1);
+    QCOMPARE(e->item("Ana")->text(2), "ana@x");
+    QTRY_COMPARE(eva->state(), QAbstractSocket::UnconnectedState);
+    ana->write("hola");
+    QTRY_COMPARE(power::entrante, "Ana:hola");
 }
 
 void TestLlamadas::recepcion_data() {
