@@ -1,6 +1,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "archivoprueba.h"
+
 #include "ajustes.h"
 #include "campos.h"
 #include "configuracion.h"
@@ -15,17 +17,6 @@ private slots:
     void ajustesLeidos_data();
     void ajustesLeidos();
 
-private:
-    static QByteArray leer(const QString& ruta) {
-        QFile f(ruta);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }
-    static void escribir(const QString& ruta, const QByteArray& datos) {
-        QFile f(ruta);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(datos);
-    }
 };
 
 void TestArchivos::losDosEscritoresLeenIgual() {
@@ -33,9 +24,9 @@ void TestArchivos::losDosEscritoresLeenIgual() {
     QTemporaryDir login, registrar;
     QVERIFY(escribirConfiguracion(login.path(), registro, false));
     QVERIFY(escribirConfiguracion(registrar.path(), registro, true));
-    QCOMPARE(leer(login.filePath(kArchivoConfiguracion)),
+    QCOMPARE(leerArchivo(login.filePath(kArchivoConfiguracion)),
              QByteArray("pepe:Jos\xe9 Pe\xf1" "a:pepe@x.example::Lima:Per\xfa:"));
-    QCOMPARE(leer(registrar.filePath(kArchivoConfiguracion)),
+    QCOMPARE(leerArchivo(registrar.filePath(kArchivoConfiguracion)),
              QByteArray("pepe:Jos\xe9 Pe\xf1" "a:pepe@x.example::Lima:Per\xfa:\r\n"));
     const auto a = leerConfiguracion(login.path());
     const auto b = leerConfiguracion(registrar.path());
@@ -49,10 +40,10 @@ void TestArchivos::losDosEscritoresLeenIgual() {
 void TestArchivos::configuracionReemplazadaYAusente() {
     QTemporaryDir dir;
     QCOMPARE(leerConfiguracion(dir.path()), std::nullopt);
-    escribir(dir.filePath(kArchivoConfiguracion), "viejo:registro:largo:de:antes:x:\r\notra\r\n");
+    QVERIFY(escribirArchivo(dir.filePath(kArchivoConfiguracion), "viejo:registro:largo:de:antes:x:\r\notra\r\n"));
     // Fewer fields than six still give a record of six, the missing ones empty.
     QVERIFY(escribirConfiguracion(dir.path(), {"x", "y"}, false));
-    QCOMPARE(leer(dir.filePath(kArchivoConfiguracion)), QByteArray("x:y:::::"));
+    QCOMPARE(leerArchivo(dir.filePath(kArchivoConfiguracion)), QByteArray("x:y:::::"));
 }
 
 void TestArchivos::valoresDeRegistro() {
@@ -99,7 +90,7 @@ void TestArchivos::ajustesLeidos() {
     QFETCH(int, puerto);
     QFETCH(QString, anunciada);
     QTemporaryDir dir;
-    escribir(dir.filePath(kArchivoAjustes), ini);
+    QVERIFY(escribirArchivo(dir.filePath(kArchivoAjustes), ini));
     const Ajustes a = leerAjustes(dir.path());
     QCOMPARE(a.directorio, directorio);
     QCOMPARE(a.relayHost, relay);

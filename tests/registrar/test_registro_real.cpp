@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "archivoprueba.h"
 #include "cajasprueba.h"
 #include "configuracion.h"
 #include "flogin.h"
@@ -19,11 +20,6 @@ private slots:
 };
 
 namespace {
-
-QByteArray leer(const QString& ruta) {
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no existe)");
-}
 
 }  // namespace
 
@@ -50,7 +46,7 @@ void TestRegistroReal::registrarYLuegoEntrar() {
     QCOMPARE(cajas.avisos,
              QStringList{"Fue registrado Satisfactoriamente en el servidor, Gracias Por su "
                          "preferencia"});
-    QCOMPARE(leer(carpeta.filePath(kArchivoConfiguracion)),
+    QCOMPARE(leerArchivo(carpeta.filePath(kArchivoConfiguracion)),
              QByteArray("juanp:Juan P\xe9rez:juan@x.example::San Jos\xe9:Per\xfa:\r\n"));
 
     // The same nick a second time is taken.
@@ -70,7 +66,7 @@ void TestRegistroReal::registrarYLuegoEntrar() {
     QTest::mouseClick(login.Ok, Qt::LeftButton);
     QCOMPARE(cajas.avisos.size(), 1);
     QCOMPARE(login.result(), int(QDialog::Accepted));
-    QCOMPARE(leer(carpeta.filePath(kArchivoConfiguracion)),
+    QCOMPARE(leerArchivo(carpeta.filePath(kArchivoConfiguracion)),
              QByteArray("juanp:Juan P\xe9rez:juan@x.example::San Jos\xe9:Per\xfa:"));
 }
 

@@ -1,6 +1,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "archivoprueba.h"
+
 #include "archivocontactos.h"
 
 class TestArchivoContactos : public QObject {
@@ -13,17 +15,6 @@ private slots:
     void quitarFallidoNoPierdeNada();
     void valoresValidos();
 
-private:
-    static QByteArray leer(const QString& ruta) {
-        QFile f(ruta);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }
-    static void escribir(const QString& ruta, const QByteArray& datos) {
-        QFile f(ruta);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(datos);
-    }
 };
 
 void TestArchivoContactos::agregarCreaYLee() {
@@ -32,7 +23,7 @@ void TestArchivoContactos::agregarCreaYLee() {
     QVERIFY(!contactos::contiene(dir.path(), "ana"));
     QVERIFY(contactos::agregar(dir.path(), "ana", "Ana Peña", "ana@x.example"));
     QVERIFY(contactos::agregar(dir.path(), "beto", "Beto", ""));
-    QCOMPARE(leer(dir.filePath(contactos::kArchivo)),
+    QCOMPARE(leerArchivo(dir.filePath(contactos::kArchivo)),
              QByteArray("ana:Ana Pe\xf1" "a:ana@x.example:\r\nbeto:Beto::\r\n"));
     QCOMPARE(contactos::leerLineas(dir.path()),
              QStringList({"ana:Ana Peña:ana@x.example:", "beto:Beto::"}));
@@ -60,9 +51,9 @@ void TestArchivoContactos::quitar() {
     QFETCH(QString, nick);
     QFETCH(QByteArray, despues);
     QTemporaryDir dir;
-    escribir(dir.filePath(contactos::kArchivo), antes);
+    QVERIFY(escribirArchivo(dir.filePath(contactos::kArchivo), antes));
     QVERIFY(contactos::quitar(dir.path(), nick));
-    QCOMPARE(leer(dir.filePath(contactos::kArchivo)), despues);
+    QCOMPARE(leerArchivo(dir.filePath(contactos::kArchivo)), despues);
     QVERIFY(!QFile::exists(dir.filePath(contactos::kTemporal)));
 }
 
@@ -75,11 +66,11 @@ void TestArchivoContactos::quitarSinArchivo() {
 void TestArchivoContactos::quitarFallidoNoPierdeNada() {
     QTemporaryDir dir;
     const QByteArray antes("ana:A:a@x:\r\nbeto:B:b@x:\r\n");
-    escribir(dir.filePath(contactos::kArchivo), antes);
+    QVERIFY(escribirArchivo(dir.filePath(contactos::kArchivo), antes));
     // A folder in the way of the temporary file makes the copy fail.
     QVERIFY(QDir(dir.path()).mkdir(contactos::kTemporal));
     QVERIFY(!contactos::quitar(dir.path(), "ana"));
-    QCOMPARE(leer(dir.filePath(contactos::kArchivo)), antes);
+    QCOMPARE(leerArchivo(dir.filePath(contactos::kArchivo)), antes);
 }
 
 void TestArchivoContactos::valoresValidos() {

@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "archivoprueba.h"
 #include "cajasprueba.h"
 #include "finfo.h"
 #include "lista.h"
@@ -48,10 +49,7 @@ public:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(datos);
     }
-    QByteArray leer(const char* nombre) const {
-        QFile f(power::archivo(nombre));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no existe)");
-    }
+    QByteArray leer(const char* nombre) const { return leerArchivo(power::archivo(nombre)); }
 
     // A peer at `desde` calls the window; the call is pending once this returns.
     std::unique_ptr<QTcpSocket> llamar(const char* desde) {
