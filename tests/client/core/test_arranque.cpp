@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "archivoprueba.h"
 #include "cajasprueba.h"
 #include "consulta.h"
 #include "finfo.h"
@@ -28,11 +29,6 @@ private slots:
     void puertoOcupado();
 
 private:
-    void escribir(const char* nombre, const QByteArray& datos) {
-        QFile f(power::archivo(nombre));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(datos);
-    }
     // The user types a nick and a password in the login window and presses "&Aceptar".
     void loginConClic() {
         cajas->alMostrar = [](QDialog& d) {
@@ -64,7 +60,7 @@ void TestArranque::cargaLosContactos() {
         "c1:Uno Pe\xf1"
         "a:uno@x.example:\r\nc2:Dos::\r\n";
     for (int i = 3; i <= 12; ++i) contenido += "c" + QByteArray::number(i) + ":N:e:\r\n";
-    escribir("usuarios.dat", contenido);
+    QVERIFY(escribirArchivo(power::archivo("usuarios.dat"), contenido));
     Finfo finfo;
     finfo.cargarContactos();
 
@@ -112,7 +108,7 @@ void TestArranque::leeElRegistro_data() {
 void TestArranque::leeElRegistro() {
     QFETCH(QByteArray, archivo);
     QFETCH(QStringList, esperado);
-    if (!archivo.isEmpty()) escribir("parlanza.ini", archivo);
+    if (!archivo.isEmpty()) QVERIFY(escribirArchivo(power::archivo("parlanza.ini"), archivo));
     power::campos[3] = "de antes";
     power::campos[5] = "de antes";
     cajas->alMostrar = [](QDialog& d) { d.accept(); };  // the file stands as it was written
@@ -150,7 +146,8 @@ void TestArranque::sinLoginTermina() {
 // From the login to the main window shown again: every request of the run goes to the
 // address the login used, each contact is checked once, and a later activation adds nothing.
 void TestArranque::inicioCompleto() {
-    escribir("usuarios.dat", "ana:Ana:a@x.example:\r\nbeto:Beto:b@x.example:\r\n");
+    QVERIFY(escribirArchivo(power::archivo("usuarios.dat"),
+                            "ana:Ana:a@x.example:\r\nbeto:Beto:b@x.example:\r\n"));
     servidor->responder("/cgi-bin/valida.pl", "yo:Yo Mismo:yo@x.example:1:Quito:Ecuador:");
     servidor->responder("/cgi-bin/addnick.pl", "ok");
     servidor->responderEnOrden("/cgi-bin/busnick.pl", {"ana:127.0.0.7", "Error"});

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "archivoprueba.h"
 #include "cajasprueba.h"
 #include "consulta.h"
 #include "flogin.h"
@@ -27,15 +28,7 @@ private slots:
     void fallaElIntercambio();
 
 private:
-    QByteArray archivo() const {
-        QFile f(power::archivo("parlanza.ini"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no existe)");
-    }
-    void escribirArchivo(const QByteArray& datos) {
-        QFile f(power::archivo("parlanza.ini"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(datos);
-    }
+    static QByteArray archivo() { return leerArchivo(power::archivo("parlanza.ini")); }
     void teclear(const QString& nick, const QString& paswd) {
         login->txt[0]->setText(nick);
         QTest::keyClicks(login->txt[1], paswd);
@@ -113,7 +106,8 @@ void TestFlogin::escribeSeisCampos_data() {
 void TestFlogin::escribeSeisCampos() {
     QFETCH(QByteArray, respuesta);
     QFETCH(QByteArray, escrito);
-    escribirArchivo("viejo:registro:mucho:mas:largo:que:el:nuevo:\r\n");
+    QVERIFY(escribirArchivo(power::archivo("parlanza.ini"),
+                            "viejo:registro:mucho:mas:largo:que:el:nuevo:\r\n"));
     servidor->responder("/cgi-bin/valida.pl", respuesta);
     teclear("Ana María", "a&b=c");
     QTest::mouseClick(login->Ok, Qt::LeftButton);
@@ -129,7 +123,7 @@ void TestFlogin::escribeSeisCampos() {
 }
 
 void TestFlogin::rechazado() {
-    escribirArchivo("antes:");
+    QVERIFY(escribirArchivo(power::archivo("parlanza.ini"), "antes:"));
     servidor->responder("/cgi-bin/valida.pl", "Error");
     teclear("ana", "123");
     QTest::mouseClick(login->Ok, Qt::LeftButton);
