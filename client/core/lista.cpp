@@ -1,6 +1,7 @@
 #include "lista.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QIcon>
 #include <QPalette>
 #include <QTreeWidget>
@@ -12,7 +13,7 @@ constexpr int kTag = Qt::UserRole;
 constexpr int kAtenuado = Qt::UserRole + 1;
 constexpr int kImagen = Qt::UserRole + 2;
 
-QIcon icono(int n, bool atenuado) {
+QIcon hacerIcono(int n, bool atenuado) {
     const QIcon base(QStringLiteral(":/contactos/%1.png").arg(n));
     if (!atenuado) return base;
     // The list shows an off-line contact ghosted: the picture in the disabled style.
@@ -20,6 +21,16 @@ QIcon icono(int n, bool atenuado) {
     for (const QSize& s : base.availableSizes())
         gris.addPixmap(base.pixmap(s, QIcon::Disabled), QIcon::Normal);
     return gris;
+}
+
+// Every row shows one of ten pictures in one of two looks: decode each once, not per row
+// and per check (a start-up with a thousand contacts sets each row twice).
+const QIcon& icono(int n, bool atenuado) {
+    static QHash<int, QIcon> hechos;
+    const int clave = n * 2 + (atenuado ? 1 : 0);
+    auto it = hechos.find(clave);
+    if (it == hechos.end()) it = hechos.insert(clave, hacerIcono(n, atenuado));
+    return *it;
 }
 }  // namespace
 
