@@ -133,24 +133,30 @@ void Almacen::crearEsquema() {
 }
 
 QSqlQuery& Almacen::correr(const QString& sql, const QVariantList& valores) {
+    return preparada(sql, valores).q;
+}
+
+Almacen::Preparada& Almacen::preparada(const QString& sql, const QVariantList& valores) {
     auto it = preparadas_.find(sql);
     if (it == preparadas_.end()) {
         QSqlQuery q(db_);
         if (!q.prepare(sql)) throw FalloBase(q.lastError().text().toStdString());
-        it = preparadas_.emplace(sql, q).first;
+        it = preparadas_.emplace(sql, Preparada{q}).first;
     }
-    QSqlQuery& q = it->second;
-    for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
-    if (!q.exec()) throw FalloBase(q.lastError().text().toStdString());
-    return q;
+    Preparada& p = it->second;
+    for (int i = 0; i < valores.size(); ++i) p.q.bindValue(i, valores[i]);
+    if (!p.q.exec()) throw FalloBase(p.q.lastError().text().toStdString());
+    return p;
 }
 
 std::optional<QVariantList> Almacen::fila(const QString& sql, const QVariantList& valores) {
-    QSqlQuery& q = correr(sql, valores);
-    if (!q.next()) return std::nullopt;
+    Preparada& p = preparada(sql, valores);
+    if (!p.q.next()) return std::nullopt;
+    if (p.columnas < 0) p.columnas = p.q.record().count();
     QVariantList r;
-    for (int i = 0; i < q.record().count(); ++i) r.append(q.value(i));
-    q.finish();
+    r.reserve(p.columnas);
+    for (int i = 0; i < p.columnas; ++i) r.append(p.q.value(i));
+    p.q.finish();
     return r;
 }
 

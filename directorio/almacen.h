@@ -9,11 +9,11 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 // What the directory keeps, in one database that several directory processes may share:
@@ -99,6 +99,8 @@ private:
     void crearEsquema();
     // Prepares `sql` once per connection, binds `valores` in order and runs it.
     QSqlQuery& correr(const QString& sql, const QVariantList& valores);
+    struct Preparada;
+    Preparada& preparada(const QString& sql, const QVariantList& valores);
     void correr(const QString& sql);
     // The first row's values, or nothing when the query gave no row.
     std::optional<QVariantList> fila(const QString& sql, const QVariantList& valores);
@@ -107,5 +109,13 @@ private:
 
     QSqlDatabase db_;
     bool postgres_ = false;
-    std::map<QString, QSqlQuery> preparadas_;  // node-based: references stay valid
+    struct Preparada {
+        QSqlQuery q;
+        int columnas = -1;  // known after the first run
+    };
+    struct Hash {
+        size_t operator()(const QString& s) const { return qHash(s); }
+    };
+    // Node-based: references stay valid as statements are added.
+    std::unordered_map<QString, Preparada, Hash> preparadas_;
 };

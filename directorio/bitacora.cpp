@@ -1,17 +1,25 @@
 #include "bitacora.h"
 
-#include <QDateTime>
 #include <cstdio>
+#include <ctime>
 
 namespace bitacora {
 
 namespace {
 
 QByteArray sello() {
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1();
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    tm g{};
+    gmtime_r(&t.tv_sec, &g);
+    char texto[32];
+    const int n =
+        std::snprintf(texto, sizeof texto, "%04d-%02d-%02dT%02d:%02d:%02d.%03ldZ", g.tm_year + 1900,
+                      g.tm_mon + 1, g.tm_mday, g.tm_hour, g.tm_min, g.tm_sec, t.tv_nsec / 1000000);
+    return QByteArray(texto, n);
 }
 
-// One write per line keeps the lines of several threads whole.
+// One call per line keeps the lines of several threads whole: stdio locks the stream.
 void escribir(const QByteArray& linea) {
     std::fwrite(linea.constData(), 1, static_cast<size_t>(linea.size()), stderr);
 }
@@ -31,7 +39,17 @@ void peticion(const QString& origen, QByteArrayView metodo, QByteArrayView ruta,
     escribir(linea);
 }
 
-void aviso(const QString& texto) { escribir(sello() + ' ' + texto.toUtf8() + '\n'); }
+void aviso(const QString& texto) {
+    escribir(sello() + ' ' + texto.toUtf8() + '\n');
+    vaciar();
+}
+
+void usarBuffer() {
+    static char buffer[64 * 1024];
+    std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
+}
+
+void vaciar() { std::fflush(stderr); }
 
 QString origen(const QHostAddress& a) {
     bool v4 = false;

@@ -8,13 +8,15 @@ namespace formulario {
 Formulario leer(const QByteArray& cuerpo) {
     Formulario f;
     if (cuerpo.isEmpty()) return f;
-    for (const QByteArray& par : cuerpo.split('&')) {
-        const qsizetype igual = par.indexOf('=');
+    // One byte is one character in this code page, so "&" and "=" split the text as they
+    // would the bytes; decoding once is much cheaper than once a piece.
+    const QString texto = codepage::decodificar(cuerpo);
+    for (QStringView par : QStringView(texto).split(u'&')) {
+        const qsizetype igual = par.indexOf(u'=');
         if (igual < 0)
-            f.append({codepage::decodificar(par), QString()});
+            f.append({par.toString(), QString()});
         else
-            f.append({codepage::decodificar(par.left(igual)),
-                      codepage::decodificar(par.mid(igual + 1))});
+            f.append({par.left(igual).toString(), par.mid(igual + 1).toString()});
     }
     return f;
 }
@@ -35,9 +37,7 @@ std::optional<QDate> leerFecha(const QString& fec) {
 }
 
 QByteArray registro(const QStringList& campos) {
-    QByteArray r;
-    for (const QString& c : campos) r += codepage::codificar(c) + ':';
-    return r;
+    return campos.isEmpty() ? QByteArray() : codepage::codificar(campos.join(u':') + u':');
 }
 
 QByteArray juntar(const QList<QByteArray>& piezas, QByteArrayView cierre, qsizetype maximo) {

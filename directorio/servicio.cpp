@@ -132,10 +132,14 @@ int servir(const OpcionesServicio& o) {
 
     QSocketNotifier aviso(senal[1], QSocketNotifier::Read);
     QObject::connect(&aviso, &QSocketNotifier::activated, qApp, &QCoreApplication::quit);
+    QTimer bitacoraAlDia;
+    QObject::connect(&bitacoraAlDia, &QTimer::timeout, &bitacora::vaciar);
+    bitacoraAlDia.start(std::chrono::milliseconds(200));
     QTimer limpieza;
     QObject::connect(&limpieza, &QTimer::timeout, [&] { purgar(*almacen, o.reglas); });
     limpieza.start(std::chrono::hours(1));
 
+    bitacora::usarBuffer();
     const QString dir = direccionPublicada(o, puerto);
     bitacora::aviso(
         QStringLiteral("directorio en marcha en %1 con %2 hilos").arg(dir).arg(o.hilos));
