@@ -26,6 +26,11 @@ trap 'exit 130' INT TERM
 
 _relay_listo() { ss -Htln "( sport = :$1 )" | grep -q .; }
 
+# colocar_entrada PID X: puts the login window of client PID at X, near the top.
+colocar_entrada() {
+    escena_ventana 60 "$1" caja '^Verificar identidad' && escena_mover "$ESCENA_VENTANA" "$2" 60
+}
+
 rm -rf "$AQUI"
 mkdir -p "$AQUI/capturas"
 echo "Preparando el directorio de muestra en $AQUI ..."
@@ -56,11 +61,10 @@ escena_programa "$AQUI/beto" sock
 BETO=$ESCENA_PID
 
 if [[ -z $VIRTUAL ]]; then
-    # Side by side: both login windows would open in the middle of the screen.
-    { escena_ventana 60 "$ANA" caja '^Verificar identidad' && escena_mover "$ESCENA_VENTANA" 40 60; } ||
-        true
-    { escena_ventana 60 "$BETO" caja '^Verificar identidad' && escena_mover "$ESCENA_VENTANA" 520 60; } ||
-        true
+    # Side by side: both login windows would open in the middle of the screen. Some desktops
+    # do not let a window be moved from outside; then they stay where they are.
+    colocar_entrada "$ANA" 40 || true
+    colocar_entrada "$BETO" 520 || true
     cat <<FIN
 
 Parlanza está en marcha: directorio $ESCENA_DIRECTORIO, el correo llega a $AQUI/correo.

@@ -1,12 +1,12 @@
 # shellcheck shell=bash
 # A Parlanza stage on one machine, for scripts/ejecutar.sh and the end-to-end test (sourced,
-# not run). It sets up an X display of its own when there is none (Xvfb, the openbox window
-# manager, the trayer tray), the directory on loopback, a mail relay and one folder per client
-# with its own copy of the programs, and it drives windows from outside with xdotool.
+# not run): an X display of its own (Xvfb, the openbox window manager, the trayer tray), the
+# directory on loopback, one folder per client with its own copy of the programs, and the
+# means to drive windows from outside with xdotool and to see what they show.
 #
 # Every process started through escena_lanzar is remembered; escena_parar stops them all,
-# newest first, so a trap on EXIT leaves nothing behind. Waits poll what can be seen (a
-# window, a file, an answer) until a deadline; none sleeps for a fixed time.
+# newest first, so a trap on EXIT leaves nothing behind. Every wait polls something that can
+# be seen (a window, a file, an answer) until a deadline.
 
 ESCENA_PIDS=()
 
@@ -19,11 +19,12 @@ escena_lanzar() {
     ESCENA_PIDS+=("$ESCENA_PID")
 }
 
-# Whether PID still runs (a finished child that was not yet waited for counts as ended).
+# Whether PID is still a running child of this shell (one that finished but was not yet
+# waited for has ended; a number reused by someone else's process is not ours).
 escena_vivo() {
-    local estado
-    estado=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
-    [[ $estado != Z* ]]
+    local padre estado
+    read -r padre estado < <(ps -o ppid=,stat= -p "$1" 2>/dev/null) || return 1
+    ((padre == $$)) && [[ $estado != Z* ]]
 }
 
 escena_terminado() { ! escena_vivo "$1"; }
@@ -45,11 +46,14 @@ escena_esperar() {
 escena_parar() {
     local i pid
     for ((i = ${#ESCENA_PIDS[@]} - 1; i >= 0; i--)); do
-        kill -TERM "${ESCENA_PIDS[i]}" 2>/dev/null || true
+        pid=${ESCENA_PIDS[i]}
+        if escena_vivo "$pid"; then kill -TERM "$pid" 2>/dev/null || true; fi
     done
     for pid in "${ESCENA_PIDS[@]}"; do
-        escena_esperar 5 "el fin del proceso $pid" escena_terminado "$pid" 2>/dev/null ||
+        if ! escena_esperar 5 "el fin del proceso $pid" escena_terminado "$pid" 2>/dev/null &&
+            escena_vivo "$pid"; then
             kill -KILL "$pid" 2>/dev/null || true
+        fi
         wait "$pid" 2>/dev/null || true
     done
     ESCENA_PIDS=()
@@ -167,14 +171,12 @@ escena_clase() {
     fi
 }
 
-# escena_buscar PID CLASE TITULO [EXCEPTO...]: the first visible window of PID of that class
-# (any class when empty) whose title matches the regular expression TITULO, other than the
-# ids EXCEPTO.
+# escena_buscar PID CLASE TITULO: the first visible window of PID of that class (any class
+# when empty) whose title matches the regular expression TITULO.
 escena_buscar() {
     local pid=$1 clase=$2 titulo=$3 id nombre
-    shift 3
     while IFS=$'\t' read -r id nombre; do
-        [[ -n $id && $nombre =~ $titulo && " $* " != *" $id "* ]] || continue
+        [[ -n $id && $nombre =~ $titulo ]] || continue
         [[ -z $clase || $(escena_clase "$id") == "$clase" ]] || continue
         echo "$id"
         return 0
@@ -182,8 +184,7 @@ escena_buscar() {
     return 1
 }
 
-# escena_ventana SEGUNDOS PID CLASE TITULO [EXCEPTO...]: waits for such a window; its id in
-# ESCENA_VENTANA.
+# escena_ventana SEGUNDOS PID CLASE TITULO: waits for such a window; its id in ESCENA_VENTANA.
 escena_ventana() {
     local segundos=$1
     shift
@@ -262,8 +263,8 @@ escena_captura() { import -window "${2:-root}" "$1"; }
 # --- Logging in ---
 
 _escena_presente() {
-    curl -s --max-time 5 -d "nick=$1&fec=$(date +%d%m%Y).txt" "$ESCENA_DIRECTORIO/cgi-bin/busnick.pl" |
-        grep -q ":$2:"
+    curl -s --max-time 5 -d "nick=$1&fec=$(date +%d%m%Y).txt" \
+        "$ESCENA_DIRECTORIO/cgi-bin/busnick.pl" | grep -q ":$2:"
 }
 _escena_arrancado() {
     escena_buscar "$1" ventana '^Parlanza$' >/dev/null &&

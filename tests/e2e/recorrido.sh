@@ -43,7 +43,9 @@ falla() {
 al_salir() {
     local estado=$?
     if ((estado != 0)); then
-        [[ -n ${DISPLAY:-} ]] && escena_captura "$ARTEFACTOS/$PASO-fallo.png" 2>/dev/null
+        if [[ -n ${DISPLAY:-} ]]; then
+            escena_captura "$ARTEFACTOS/$PASO-fallo.png" 2>/dev/null || true
+        fi
         echo "Registros en $TRABAJO, capturas en $ARTEFACTOS" >&2
     fi
     escena_parar
@@ -122,6 +124,7 @@ registrar() {
     escena_esperar 15 "que registrar termine" escena_terminado "$pid"
 }
 
+# A double click on the first result, and the question it brings.
 _elegir_resultado() {
     escena_clic "$1" "${RESULTADO[@]}" 1 2
     escena_ventana 2 "$2" caja '^Parlanza$'
@@ -154,7 +157,9 @@ charlar() {
     escena_teclas "$1" Return
 }
 
+# What window ID shows, as a checksum of its pixels.
 huella() { import -window "$1" rgba:- | md5sum; }
+# The same picture three times running; it is kept in HUELLA.
 _quieta() {
     local a b
     a=$(huella "$1") && b=$(huella "$1") && [[ $a == "$b" && $a == "$HUELLA" ]] && return 0
@@ -185,15 +190,17 @@ escena_carpeta "$MARCOS_DIR" "$BIN" 127.0.0.3 "$PUERTO" "$RELAY"
 foto
 
 paso registro
+# Her record as she types it (the nick with a capital, the telephone left empty).
+LUCIA_REGISTRO='lucia:Lucía Pérez:lucia@parlanza.example::Cusco:Perú:'
 registrar "$LUCIA_DIR" Lucia "Lucía Pérez" lucia@parlanza.example "" Cusco "Perú" luc12
-archivo_es "$LUCIA_DIR/parlanza.ini" 'lucia:Lucía Pérez:lucia@parlanza.example::Cusco:Perú:\r\n' ||
+archivo_es "$LUCIA_DIR/parlanza.ini" "$LUCIA_REGISTRO\r\n" ||
     falla "parlanza.ini de lucia: $(od -c "$LUCIA_DIR/parlanza.ini")"
 registrar "$MARCOS_DIR" marcos "Marcos Nuñez" marcos@parlanza.example 555-0199 Quito Ecuador mar12
 archivo_es "$MARCOS_DIR/parlanza.ini" \
     'marcos:Marcos Nuñez:marcos@parlanza.example:555-0199:Quito:Ecuador:\r\n' ||
     falla "parlanza.ini de marcos: $(od -c "$MARCOS_DIR/parlanza.ini")"
 # The directory took the accounts as typed, passwords included.
-[[ $(directorio valida.pl 'nick=lucia&paswd=luc12') == 'lucia:Lucía Pérez:lucia@parlanza.example::Cusco:Perú:' ]] ||
+[[ $(directorio valida.pl 'nick=lucia&paswd=luc12') == "$LUCIA_REGISTRO" ]] ||
     falla "el directorio no valida a lucia"
 [[ $(directorio valida.pl 'nick=marcos&paswd=mar12') == marcos:* ]] ||
     falla "el directorio no valida a marcos"
@@ -210,7 +217,7 @@ escena_entrar "$MARCOS" marcos mar12 127.0.0.3
 PM=$ESCENA_PRINCIPAL
 escena_mover "$PM" 660 40
 # The login rewrote the record from the directory's reply, without a line end.
-archivo_es "$LUCIA_DIR/parlanza.ini" 'lucia:Lucía Pérez:lucia@parlanza.example::Cusco:Perú:' ||
+archivo_es "$LUCIA_DIR/parlanza.ini" "$LUCIA_REGISTRO" ||
     falla "el ingreso no reescribió parlanza.ini de lucia"
 foto
 
