@@ -51,7 +51,6 @@ public:
     Almacen(const Almacen&) = delete;
     Almacen& operator=(const Almacen&) = delete;
 
-    bool esPostgres() const { return postgres_; }
     // After a failure: drops the connection and opens it anew, so that a database that went
     // away and came back is used again from the next request on.
     void reanudar();

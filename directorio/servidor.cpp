@@ -3,10 +3,12 @@
 #include <QElapsedTimer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QMetaEnum>
 #include <QTcpSocket>
 
 #include "almacen.h"
 #include "bitacora.h"
+#include "postales.h"
 
 namespace {
 
@@ -14,34 +16,8 @@ const QByteArray kScripts = "/cgi-bin/";
 const QByteArray kPostales = "/parlanza/";
 
 QByteArray nombreMetodo(QHttpServerRequest::Method m) {
-    switch (m) {
-        case QHttpServerRequest::Method::Get:
-            return "GET";
-        case QHttpServerRequest::Method::Put:
-            return "PUT";
-        case QHttpServerRequest::Method::Delete:
-            return "DELETE";
-        case QHttpServerRequest::Method::Post:
-            return "POST";
-        case QHttpServerRequest::Method::Head:
-            return "HEAD";
-        case QHttpServerRequest::Method::Options:
-            return "OPTIONS";
-        case QHttpServerRequest::Method::Patch:
-            return "PATCH";
-        default:
-            return "OTRO";
-    }
-}
-
-// Postcard names are letters, digits and "_": they travel in addresses and peer messages.
-bool nombreDeArchivo(QByteArrayView n) {
-    if (n.isEmpty() || n.size() > 64) return false;
-    for (char c : n)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-              c == '_'))
-            return false;
-    return true;
+    const char* nombre = QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(m));
+    return QByteArray(nombre ? nombre : "?").toUpper();
 }
 
 }  // namespace
@@ -93,11 +69,12 @@ Servidor::Salida Servidor::atender(const QHttpServerRequest& peticion, const QSt
 }
 
 Servidor::Salida Servidor::imagen(const QByteArray& archivo) {
-    if (!nombreDeArchivo(archivo)) return {404, "Error"};
     const QString nombre = QString::fromLatin1(archivo);
-    auto gif = almacen_.imagen(nombre, false);
+    std::optional<QByteArray> gif;
+    if (postales::nombreValido(nombre)) gif = almacen_.imagen(nombre, false);
     // "pamor" is the preview of "amor"; no postcard is ever named so that both could be meant.
-    if (!gif && nombre.startsWith('p')) gif = almacen_.imagen(nombre.mid(1), true);
+    if (!gif && nombre.startsWith('p') && postales::nombreValido(nombre.mid(1)))
+        gif = almacen_.imagen(nombre.mid(1), true);
     if (!gif) return {404, "Error"};
     return {200, *gif, "image/gif"};
 }
