@@ -6,15 +6,24 @@
 class TestAlmacen : public QObject {
     Q_OBJECT
 private slots:
+    void init();
     void purgaLoViejo();
     void nickUnicoEnCualquierCaja();
+
+private:
+    std::unique_ptr<QTemporaryDir> carpeta_;
+    std::unique_ptr<Almacen> a_;
 };
 
-void TestAlmacen::purgaLoViejo() {
-    QTemporaryDir carpeta;
+void TestAlmacen::init() {
+    carpeta_ = std::make_unique<QTemporaryDir>();
     QString error;
-    auto a = Almacen::abrir(carpeta.filePath("d.db"), &error);
-    QVERIFY2(a, qPrintable(error));
+    a_ = Almacen::abrir(carpeta_->filePath("d.db"), &error);
+    QVERIFY2(a_, qPrintable(error));
+}
+
+void TestAlmacen::purgaLoViejo() {
+    Almacen* a = a_.get();
     QVERIFY(a->alta({"ana", "Ana", "a@x", "", "Lima", "Perú"}, "hash", 0));
     const QDate hoy(2026, 3, 5);
     for (int dias : {-3, -1, 0}) a->anotarPresencia("ana", hoy.addDays(dias), "10.0.0.1", 100);
@@ -33,10 +42,7 @@ void TestAlmacen::purgaLoViejo() {
 }
 
 void TestAlmacen::nickUnicoEnCualquierCaja() {
-    QTemporaryDir carpeta;
-    QString error;
-    auto a = Almacen::abrir(carpeta.filePath("d.db"), &error);
-    QVERIFY2(a, qPrintable(error));
+    Almacen* a = a_.get();
     QVERIFY(a->alta({"Ñandú", "N", "n@x", "", "Lima", "Perú"}, "hash", 0));
     QVERIFY(!a->alta({"ñANDÚ", "Otro", "o@x", "", "Quito", "Ecuador"}, "hash", 0));
     const auto u = a->usuario(claveDe("ÑANDÚ"));
@@ -44,7 +50,8 @@ void TestAlmacen::nickUnicoEnCualquierCaja() {
     QCOMPARE(u->nick, QString("Ñandú"));
     QCOMPARE(u->nombres, QString("N"));
     // A second connection, as another thread or process has, sees the same data.
-    auto b = Almacen::abrir(carpeta.filePath("d.db"), &error);
+    QString error;
+    auto b = Almacen::abrir(carpeta_->filePath("d.db"), &error);
     QVERIFY(b->usuario(claveDe("ñandú")));
 }
 
