@@ -30,12 +30,14 @@ void peticion(const QString& origen, QByteArrayView metodo, QByteArrayView ruta,
               qint64 nanosegundos) {
     QByteArrayView camino = ruta;
     if (const qsizetype q = camino.indexOf('?'); q >= 0) camino = camino.first(q);
-    if (camino.size() > 200) camino = camino.first(200);
+    // A request cut short before its first line was whole has neither: "-" stands for them.
+    const auto campo = [](QByteArrayView v, qsizetype largo) {
+        return v.isEmpty() ? QByteArray("-") : v.first(qMin(v.size(), largo)).toByteArray();
+    };
     QByteArray linea = sello();
-    linea += ' ' + origen.toLatin1() + ' ' +
-             metodo.first(qMin<qsizetype>(metodo.size(), 16)).toByteArray() + ' ' +
-             camino.toByteArray() + ' ' + QByteArray::number(estado) + ' ' +
-             QByteArray::number(nanosegundos / 1e6, 'f', 3) + "ms\n";
+    linea += ' ' + origen.toLatin1() + ' ' + campo(metodo, 16) + ' ' + campo(camino, 200) + ' ' +
+             QByteArray::number(estado) + ' ' + QByteArray::number(nanosegundos / 1e6, 'f', 3) +
+             "ms\n";
     escribir(linea);
 }
 

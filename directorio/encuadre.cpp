@@ -45,6 +45,10 @@ std::optional<Encuadre::Rechazo> Encuadre::alimentar(QByteArrayView datos) {
                 datos = datos.sliced(1);
             if (datos.isEmpty()) break;
         }
+        if (cabecera_.isEmpty()) {
+            metodo_.clear();
+            ruta_.clear();
+        }
         enCurso_ = true;
         const qsizetype antes = cabecera_.size();
         cabecera_.append(datos.first(qMin(datos.size(), kCabeceras + 4 - antes)));
