@@ -8,7 +8,7 @@
 #
 # Goal: busnick.pl at 0.7 of nginx's rate or better, p99 under 5 ms, at 32 connections.
 # Settings: CONEXIONES (32), DURACION (10s), HILOS_WRK (2), HILOS (server threads, one per
-# core). Installs wrk and nginx (Debian) when they are missing. Everything runs on 127.0.0.1.
+# core). Installs wrk, nginx and curl (Debian) when missing. Everything runs on 127.0.0.1.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bin=$(realpath "${1:-build/bin}")
@@ -24,6 +24,7 @@ if [ ! -x "$bin/directorio" ]; then
 fi
 faltan=()
 command -v wrk >/dev/null || faltan+=(wrk)
+command -v curl >/dev/null || faltan+=(curl)
 command -v nginx >/dev/null || [ -x /usr/sbin/nginx ] || faltan+=(nginx)
 if [ ${#faltan[@]} -gt 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
@@ -90,7 +91,7 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 
-# wrk_run NAME URL [LUA]: one run, leaving "name rps p99_ms" on stdout.
+# medir NAME URL [LUA]: one wrk run, leaving "name rps p99_ms" on stdout.
 medir() {
     local nombre=$1 url=$2 guion=${3:-}
     local salida
