@@ -93,6 +93,10 @@ void Almacen::reanudar() {
     db_.open();
 }
 
+void Almacen::puntoDeControl() {
+    if (!postgres_) correr(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+}
+
 void Almacen::crearEsquema() {
     const QString id = postgres_ ? QStringLiteral("BIGSERIAL PRIMARY KEY")
                                  : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
@@ -100,6 +104,7 @@ void Almacen::crearEsquema() {
     if (!postgres_) {
         correr(QStringLiteral("PRAGMA journal_mode=WAL"));
         correr(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        correr(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
         correr(QStringLiteral("PRAGMA foreign_keys=ON"));
     }
     const QStringList esquema{

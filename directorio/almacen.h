@@ -54,6 +54,9 @@ public:
     // After a failure: drops the connection and opens it anew, so that a database that went
     // away and came back is used again from the next request on.
     void reanudar();
+    // SQLite only: moves what the write-ahead log holds into the database file. Requests
+    // never do it themselves (it would stall them); the server calls this every second.
+    void puntoDeControl();
 
     // Accounts. `alta` is false when the nick is taken in any letter case.
     bool alta(const Usuario& u, const QByteArray& hash, qint64 ahora);

@@ -135,6 +135,15 @@ int servir(const OpcionesServicio& o) {
     QTimer bitacoraAlDia;
     QObject::connect(&bitacoraAlDia, &QTimer::timeout, &bitacora::vaciar);
     bitacoraAlDia.start(std::chrono::milliseconds(200));
+    QTimer control;
+    QObject::connect(&control, &QTimer::timeout, [&] {
+        try {
+            almacen->puntoDeControl();
+        } catch (const FalloBase&) {
+            almacen->reanudar();
+        }
+    });
+    control.start(std::chrono::seconds(1));
     QTimer limpieza;
     QObject::connect(&limpieza, &QTimer::timeout, [&] { purgar(*almacen, o.reglas); });
     limpieza.start(std::chrono::hours(1));
