@@ -146,7 +146,7 @@ Almacen::Preparada& Almacen::preparada(const QString& sql, const QVariantList& v
     if (it == preparadas_.end()) {
         QSqlQuery q(db_);
         if (!q.prepare(sql)) throw FalloBase(q.lastError().text().toStdString());
-        it = preparadas_.emplace(sql, Preparada{q}).first;
+        it = preparadas_.emplace(sql, Preparada{std::move(q)}).first;
     }
     Preparada& p = it->second;
     for (int i = 0; i < valores.size(); ++i) p.q.bindValue(i, valores[i]);
