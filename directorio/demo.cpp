@@ -44,7 +44,6 @@ const std::pair<const char*, QStringList> kPostales[] = {
 }  // namespace
 
 QString llenarDemo(Almacen& almacen) {
-    if (almacen.hayUsuarios()) return QStringLiteral("La base ya tiene usuarios: demo no la toca.");
     const qint64 ahora = QDateTime::currentSecsSinceEpoch();
     std::printf("Usuarios de muestra (nick / contraseña):\n");
     for (const Muestra& m : kUsuarios) {

@@ -4,7 +4,7 @@
 
 class Almacen;
 
-// Fills a database that has no users yet with sample users, advertising lines, a bulletin
-// and postcards, and prints the users with their passwords. Returns an error message, or an
-// empty text.
+// Fills a database with sample users, advertising lines, a bulletin and postcards, and
+// prints the users with their passwords. Meant for a database without users. Returns an
+// error message, or an empty text.
 QString llenarDemo(Almacen& almacen);

@@ -208,6 +208,11 @@ int ordenBaja(const Linea& l, Almacen& a) {
 }
 
 int ordenDemo(Almacen& a) {
+    // A run script may ask every time: a filled database is left as it is.
+    if (a.hayUsuarios()) {
+        std::printf("La base ya tiene usuarios: demo no la toca.\n");
+        return 0;
+    }
     const QString error = llenarDemo(a);
     if (!error.isEmpty()) {
         decir(error);

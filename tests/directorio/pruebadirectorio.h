@@ -32,6 +32,7 @@ private slots:
     void ordenesRechazadas_data();
     void ordenesRechazadas();
     void bajaDeUsuario();
+    void demo();
 
     // HTTP, processes and the log (test_http.cpp).
     void http_data();

@@ -3,6 +3,7 @@
 #include <QImageReader>
 #include <QtTest>
 
+#include "campos.h"
 #include "codepage.h"
 #include "cuerpos.h"
 #include "pruebadirectorio.h"
@@ -117,4 +118,51 @@ void PruebaDirectorio::bajaDeUsuario() {
     QCOMPARE(ordenDirectorio({"ayuda"}, &ayuda), 0);
     for (const char* orden : {"servir", "demo", "publicidad", "boletin", "postal", "baja"})
         QVERIFY(ayuda.contains(orden));
+}
+
+void PruebaDirectorio::demo() {
+    if (base_.startsWith("postgresql:")) QSKIP("the same command on either database");
+    const QString base = carpeta_.filePath("demo.db");
+    QByteArray salida;
+    QCOMPARE(ordenDirectorio({"demo", "--base", base}, &salida), 0);
+    // Asked again, it leaves the database as it is.
+    QByteArray otra;
+    QCOMPARE(ordenDirectorio({"demo", "--base", base}, &otra), 0);
+    QVERIFY(otra.contains("no la toca"));
+
+    ProcesoDirectorio muestra;
+    QString error;
+    QVERIFY2(muestra.arrancar(base, {"--hilos", "1"}, &error), qPrintable(error));
+    // Every sample user logs in with the password printed, one the login window takes.
+    const QRegularExpression usuario("^  (\\S+) / (\\S+)$", QRegularExpression::MultilineOption);
+    int usuarios = 0;
+    for (const auto& m : usuario.globalMatch(QString::fromUtf8(salida))) {
+        const QString paswd = m.captured(2);
+        QVERIFY(paswd.size() <= 5 && paswd == paswd.toLower());
+        QVERIFY(post(muestra.puerto(), scripts::valida, cuerpos::valida(m.captured(1), paswd))
+                    .cuerpo.startsWith(m.captured(1).toLatin1() + ':'));
+        ++usuarios;
+    }
+    QVERIFY(usuarios >= 3);
+    QVERIFY(!post(muestra.puerto(), scripts::publicidad, cuerpos::promocion()).cuerpo.isEmpty());
+    QVERIFY(
+        post(muestra.puerto(), scripts::quorvex, cuerpos::promocion()).cuerpo.startsWith("todos:"));
+    // Every postcard of the list is served, with its preview.
+    QStringList grupos = tabla(30);
+    const QString lista = codepage::decodificar(
+        post(muestra.puerto(), scripts::minipostal, cuerpos::minipostal()).cuerpo);
+    const int n = Separar(lista, '-', grupos);
+    QVERIFY(n >= 2);
+    for (int i = 1; i <= n; ++i) {
+        QStringList nombres = tabla(15);
+        const int m = Separar(grupos[i], ':', nombres);
+        QVERIFY(m >= 2);
+        for (int j = 2; j <= m; ++j)
+            for (const QString& archivo : {nombres[j], 'p' + nombres[j]}) {
+                const auto r = get(muestra.puerto(), "/parlanza/" + archivo + ".gif");
+                QCOMPARE(r.estado, 200);
+                QVERIFY(QImage::fromData(r.cuerpo, "GIF").width() > 0);
+            }
+    }
+    QCOMPARE(muestra.detener(), 0);
 }
