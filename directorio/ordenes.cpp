@@ -341,9 +341,11 @@ QString ayuda() {
         "                               postgresql://usuario@servidor:puerto/base; la\n"
         "                               contraseña de PostgreSQL va en ~/.pgpass o PGPASSWORD\n"
         "\n"
-        "Varios procesos pueden compartir una base PostgreSQL, y también la dirección y el\n"
-        "puerto. Cada petición deja una línea en la salida de errores: hora, origen, método,\n"
-        "ruta, estado y duración.\n");
+        "Las postales y sus vistas previas se guardan en la base, de modo que varios procesos\n"
+        "pueden compartir una base PostgreSQL sin compartir nada más (también la dirección\n"
+        "y el puerto, si corren en una misma máquina). Las presencias de días pasados se\n"
+        "borran solas. Cada petición deja una línea en la salida de errores: hora, origen,\n"
+        "método, ruta, estado y duración; nunca un cuerpo ni una contraseña.\n");
 }
 
 }  // namespace ordenes
