@@ -26,9 +26,10 @@ bool Servidor::handleRequest(const QHttpServerRequest& peticion, QTcpSocket* soc
     QElapsedTimer reloj;
     reloj.start();
     const QString origen = bitacora::origen(socket->peerAddress());
+    const QByteArray ruta = peticion.url().path(QUrl::FullyEncoded).toLatin1();
     Salida s;
     try {
-        s = atender(peticion, origen);
+        s = atender(peticion, ruta, origen);
     } catch (const FalloBase& e) {
         bitacora::aviso(QStringLiteral("fallo de la base: %1")
                             .arg(QString::fromUtf8(e.what()).replace('\n', ' ').trimmed()));
@@ -41,8 +42,7 @@ bool Servidor::handleRequest(const QHttpServerRequest& peticion, QTcpSocket* soc
     else
         r.write(s.cuerpo, {{"Content-Type", s.tipo}, {"Allow", s.permitido}},
                 QHttpServerResponder::StatusCode(s.estado));
-    bitacora::peticion(origen, nombreMetodo(peticion.method()),
-                       peticion.url().path(QUrl::FullyEncoded).toLatin1(), s.estado,
+    bitacora::peticion(origen, nombreMetodo(peticion.method()), ruta, s.estado,
                        reloj.nsecsElapsed());
     return true;
 }
@@ -51,8 +51,8 @@ void Servidor::missingHandler(const QHttpServerRequest&, QTcpSocket*) {
     // Every request is answered by handleRequest.
 }
 
-Servidor::Salida Servidor::atender(const QHttpServerRequest& peticion, const QString& origen) {
-    const QByteArray ruta = peticion.url().path(QUrl::FullyEncoded).toLatin1();
+Servidor::Salida Servidor::atender(const QHttpServerRequest& peticion, const QByteArray& ruta,
+                                   const QString& origen) {
     const auto metodo = peticion.method();
     if (ruta.startsWith(kScripts)) {
         const QString guion = QString::fromLatin1(ruta.mid(kScripts.size()));

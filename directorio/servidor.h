@@ -29,7 +29,8 @@ private:
         QByteArray tipo = "text/plain; charset=windows-1252";
         QByteArray permitido;  // the Allow header of a 405
     };
-    Salida atender(const QHttpServerRequest& peticion, const QString& origen);
+    Salida atender(const QHttpServerRequest& peticion, const QByteArray& ruta,
+                   const QString& origen);
     Salida imagen(const QByteArray& archivo);
 
     Almacen& almacen_;
