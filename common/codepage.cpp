@@ -6,8 +6,10 @@
 
 namespace codepage {
 
+// Converters are costly to make and cheap to reuse; stateless ones carry nothing between
+// calls. One per thread, since the directory converts on several.
 QByteArray codificar(const QString& texto) {
-    QStringEncoder encoder("windows-1252", QStringConverter::Flag::Stateless);
+    thread_local QStringEncoder encoder("windows-1252", QStringConverter::Flag::Stateless);
     if (!encoder.isValid()) return texto.toLatin1();
     QByteArray bytes = encoder.encode(texto);
     if (!bytes.contains('\x1a')) return bytes;
@@ -21,7 +23,7 @@ QByteArray codificar(const QString& texto) {
 }
 
 QString decodificar(const QByteArray& bytes) {
-    QStringDecoder decoder("windows-1252", QStringConverter::Flag::Stateless);
+    thread_local QStringDecoder decoder("windows-1252", QStringConverter::Flag::Stateless);
     if (!decoder.isValid()) return QString::fromLatin1(bytes);
     return decoder.decode(bytes);
 }

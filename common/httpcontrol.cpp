@@ -32,10 +32,6 @@ void HttpControl::execute(const QUrl& direccion, const QByteArray& cuerpo) {
     respuesta_ = red().post(peticion, cuerpo);
     connect(respuesta_, &QNetworkReply::readyRead, this, &HttpControl::leer);
     connect(respuesta_, &QNetworkReply::finished, this, &HttpControl::terminar);
-    // The reply starts from an event posted to it. When the caller is itself inside a posted
-    // event and waits in a nested loop, the glib dispatcher never delivers that earlier post
-    // to the nested loop, and the request would sit unsent until it timed out.
-    QCoreApplication::sendPostedEvents(respuesta_);
     espera_.start();
 }
 

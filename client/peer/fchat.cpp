@@ -87,6 +87,9 @@ Fchat::Fchat(Finfo& finfo, int tag, const QString& nick)
     // The peer takes "<p>" for a postcard offer, so a chat line never holds "<" or ">".
     txt2->setValidator(new QRegularExpressionValidator(QRegularExpression("[^<>]*"), txt2));
     connect(txt2, &QLineEdit::returnPressed, this, &Fchat::enviar);
+    // The transcripts take the focus only when clicked, so a new window opens ready to type.
+    txt0->setFocusPolicy(Qt::ClickFocus);
+    txt1->setFocusPolicy(Qt::ClickFocus);
 
     Timer1.setInterval(50);
     connect(&Timer1, &QTimer::timeout, this, &Fchat::Timer1_Timer);
