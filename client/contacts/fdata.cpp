@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QTreeWidgetItem>
 
+#include "ventana.h"
+
 namespace {
 QLabel* rotulo(QWidget* padre, int i, const QString& texto, const QRect& donde) {
     auto* l = new QLabel(texto, padre);
@@ -15,11 +17,7 @@ QLabel* rotulo(QWidget* padre, int i, const QString& texto, const QRect& donde) 
 }  // namespace
 
 Fdata::Fdata(const QTreeWidgetItem& contacto, QWidget* parent) : QDialog(parent) {
-    setObjectName("Fdata");
-    setWindowTitle(QStringLiteral("Quién es ") + contacto.text(0));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(312, 130);
+    ventanaFija(*this, "Fdata", QStringLiteral("Quién es ") + contacto.text(0), {312, 130});
     setBackgroundRole(QPalette::Window);
 
     Say[0] = rotulo(this, 0, QStringLiteral("Nombre"), QRect(16, 8, 57, 17));

@@ -4,13 +4,10 @@
 #include <QPushButton>
 
 #include "power.h"
+#include "ventana.h"
 
 Fguest::Fguest(QWidget* parent) : QDialog(parent) {
-    setObjectName("Fguest");
-    setWindowTitle(QStringLiteral("Usuario nuevo"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(301, 135);
+    ventanaFija(*this, "Fguest", QStringLiteral("Usuario nuevo"), {301, 135});
 
     // Caption, field of `datos` shown beside it, and the width of the value in pixels.
     struct Fila {

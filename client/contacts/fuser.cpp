@@ -16,6 +16,7 @@
 #include "lista.h"
 #include "power.h"
 #include "reloj.h"
+#include "ventana.h"
 
 namespace {
 
@@ -54,11 +55,7 @@ Fuser::Fuser(QTreeWidget& principal, QWidget* parent) : QDialog(parent), princip
 // Places in pixels at 96 dots per inch. The window shows only its top part: the manual
 // area and the three buttons lie below it.
 void Fuser::construir() {
-    setObjectName("Fuser");
-    setWindowTitle(QStringLiteral("Registro de Contactos"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(333, 154);
+    ventanaFija(*this, "Fuser", QStringLiteral("Registro de Contactos"), {333, 154});
 
     auto etiqueta = [this](const QString& texto, const QRect& donde) {
         auto* l = new QLabel(texto, this);

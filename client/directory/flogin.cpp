@@ -12,6 +12,7 @@
 #include "etiqueta.h"
 #include "power.h"
 #include "reloj.h"
+#include "ventana.h"
 
 namespace {
 
@@ -30,11 +31,8 @@ constexpr int kCamposRespuesta = 30;
 }  // namespace
 
 Flogin::Flogin(QWidget* parent) : QDialog(parent) {
-    setObjectName("Flogin");
-    setWindowTitle(QStringLiteral("Verificar identidad"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(198, 97);  // 2970 x 1455 twips
+    ventanaFija(*this, "Flogin", QStringLiteral("Verificar identidad"),
+                {198, 97});  // 2970 x 1455 twips
 
     say[0] = etiqueta(this, QStringLiteral("Nick"), QRect(8, 8, 72, 20), kNaranja, 9.75);
     say[0]->setObjectName("say0");

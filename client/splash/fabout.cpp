@@ -2,17 +2,15 @@
 
 #include <QLabel>
 
+#include "ventana.h"
+
 namespace {
 constexpr int kArribaInicial = 119;
 constexpr int kLargoMaximo = 71;
 }  // namespace
 
 Fabout::Fabout(QWidget* parent) : QDialog(parent) {
-    setObjectName("Fabout");
-    setWindowTitle(QStringLiteral("Acerca de..."));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(288, 187);  // 4320 x 2805 twips
+    ventanaFija(*this, "Fabout", QStringLiteral("Acerca de..."), {288, 187});  // 4320 x 2805 twips
     setAutoFillBackground(true);
     QPalette fondo = palette();
     fondo.setColor(QPalette::Window, fondo.color(QPalette::ButtonText));
