@@ -268,7 +268,7 @@ _escena_presente() {
 }
 _escena_arrancado() {
     escena_buscar "$1" ventana '^Parlanza$' >/dev/null &&
-        ! escena_buscar "$1" '' '^Conectando a Parlanza$' >/dev/null
+        ! escena_buscar "$1" '' '^Conectando a Parlanza' >/dev/null
 }
 
 # escena_entrar PID NICK CLAVE DIRECCION: logs the client PID in through its login window
