@@ -18,6 +18,7 @@ public:
     int detener();
 
     quint16 puerto() const { return puerto_; }
+    qint64 pid() const { return p_.processId(); }
     QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(puerto_); }
     // What the server logged so far (standard error).
     QByteArray bitacora();
