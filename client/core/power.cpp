@@ -8,6 +8,11 @@ namespace power {
 
 int Dividir(const QString& texto, QChar delim) { return Separar(texto, delim, campos); }
 
+int Separa2(const QString& cadEnt, QChar sep) {
+    datos = tabla(15);
+    return SepararPrimeraLinea(cadEnt, sep, datos);
+}
+
 QString archivo(const QString& nombre) { return QDir(carpeta).filePath(nombre); }
 
 void reiniciar() {

@@ -33,6 +33,10 @@ inline Ajustes ajustes;
 // Splits `texto` at `delim` into `campos` and returns the count (see campos.h).
 int Dividir(const QString& texto, QChar delim);
 
+// Fills `datos` with the fields of the first line of a directory user record and returns
+// the count. The record belongs to one caller: nothing of an earlier record stays behind.
+int Separa2(const QString& cadEnt, QChar sep);
+
 // The full path of a file in the program's folder.
 QString archivo(const QString& nombre);
 

@@ -30,6 +30,12 @@ constexpr int kCamposRespuesta = 30;
 
 }  // namespace
 
+QStringList leerRegistro(const QString& respuesta) {
+    QStringList registro = tabla(kCamposRespuesta);
+    Separar(respuesta, ':', registro);
+    return registro.mid(1, 6);
+}
+
 Flogin::Flogin(QWidget* parent) : QDialog(parent) {
     ventanaFija(*this, "Flogin", QStringLiteral("Verificar identidad"),
                 {198, 97});  // 2970 x 1455 twips
@@ -88,9 +94,7 @@ void Flogin::Ok_Click() {
         return;
     }
 
-    QStringList registro = tabla(kCamposRespuesta);
-    Separar(*r, ':', registro);
-    if (!escribirConfiguracion(power::carpeta, registro.mid(1, 6), false)) {
+    if (!escribirConfiguracion(power::carpeta, leerRegistro(*r), false)) {
         cajas().aviso("No se pudo escribir el archivo de configuración " +
                       power::archivo(kArchivoConfiguracion) +
                       ".\r\nCompruebe que la carpeta del programa admite escritura.");

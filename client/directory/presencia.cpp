@@ -1,3 +1,5 @@
+#include "presencia.h"
+
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -25,6 +27,8 @@ QString respuesta(Consulta& perl, const char* ruta, const QString& cuerpo) {
 
 }  // namespace
 
+int leerBusqueda(const QString& respuesta) { return power::Dividir(respuesta + ':', ':'); }
+
 void Finfo::cmdlogin_Click() {
     estado(intro, QStringLiteral("Buscando Servidor"));
     {
@@ -45,7 +49,7 @@ void Finfo::ok_Click() {
         const QString nick = it->text(0);
         estado(intro, "Buscando usuario " + nick);
         const QString r = respuesta(*perl, scripts::busnick, cuerpos::conFecha(nick));
-        if (power::Dividir(r + ':', ':') > 1) {
+        if (leerBusqueda(r) > 1) {
             it->setText(3, power::campos[2]);
             lista::setAtenuado(*it, false);
             estado(intro, QStringLiteral("Usuario Ok"));
@@ -59,12 +63,12 @@ void Finfo::ok_Click() {
 
 int Finfo::buscanick(const QString& nick) {
     Reloj reloj;
-    return power::Dividir(respuesta(*perl, scripts::busnick, cuerpos::conFecha(nick)) + ':', ':');
+    return leerBusqueda(respuesta(*perl, scripts::busnick, cuerpos::conFecha(nick)));
 }
 
 QString Finfo::llaman(const QString& ip) {
     const QString r = respuesta(*perl, scripts::busip, cuerpos::conFecha(ip));
-    return power::Dividir(r + ':', ':') >= 2 ? power::campos[2] : QString();
+    return leerBusqueda(r) >= 2 ? power::campos[2] : QString();
 }
 
 QString Finfo::quienes(const QString& nick) {

@@ -3,11 +3,11 @@
 
 #include "archivocontactos.h"
 #include "cajas.h"
-#include "campos.h"
 #include "fchat.h"
 #include "fguest.h"
 #include "finfo.h"
 #include "lista.h"
+#include "postales.h"
 #include "power.h"
 #include "sock.h"
 
@@ -37,13 +37,6 @@ constexpr int kLargoEstado = 200;
 constexpr qsizetype kLargoEntrante = 1 << 20;
 
 const QString kProblema = QStringLiteral("Hubo un problema con la conexión reintente más tarde");
-
-// Fills `datos` with the fields of the first line of a directory user record. The record
-// belongs to one caller: nothing of an earlier caller's record may stay behind.
-int Separa2(const QString& cadEnt, QChar sep) {
-    power::datos = tabla(15);
-    return SepararPrimeraLinea(cadEnt, sep, power::datos);
-}
 
 }  // namespace
 
@@ -126,7 +119,7 @@ void Finfo::ws_ConnectionRequest(int requestID) {
         escucha->Rechazar(requestID);
         return;
     }
-    Separa2(quienes(nick), ':');
+    power::Separa2(quienes(nick), ':');
     const QString d1 = power::datos[1], d2 = power::datos[2], d3 = power::datos[3];
     if (d1.isEmpty() || !contactos::valoresValidos(d1, d2, d3)) {
         escucha->Rechazar(requestID);
@@ -169,11 +162,11 @@ void Finfo::ws_DataArrival(int index) {
     if (!it) return;
     const QString nick = it->text(0);
 
-    if (texto.contains(QStringLiteral("<p>"))) {
+    if (const std::optional<QString> carga = ofertaPostal(texto)) {
         if (!cajas().pregunta(nick +
                               QStringLiteral(" Le está enviando una postal\r\nDesea Recibirla")))
             return;
-        power::postal = texto.mid(texto.indexOf('>') + 1);
+        power::postal = *carga;
         mostrarPostal();
         return;
     }

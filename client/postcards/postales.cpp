@@ -24,6 +24,11 @@ QList<GrupoPostal> leerPostales(const QString& respuesta) {
     return lista;
 }
 
+std::optional<QString> ofertaPostal(const QString& texto) {
+    if (!texto.contains(QStringLiteral("<p>"))) return std::nullopt;
+    return texto.mid(texto.indexOf('>') + 1);
+}
+
 Postal leerPostal(const QString& payload) {
     const qsizetype k = payload.indexOf(':');
     if (k < 0) return {QString(), payload};

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <optional>
 
 // The postcard list that minipostal.pl answers: a run of groups, each closed by "-". A group
 // is its name and then the names of its postcards, separated by ":", the closing ":"
@@ -22,14 +23,16 @@ struct GrupoPostal {
 
 QList<GrupoPostal> leerPostales(const QString& respuesta);
 
-// A postcard offer on the peer wire is "<p>" + name + ":" + the sender's text; the payload
-// is what follows the first ">". The name ends at the first ":" and the text may hold more.
-// A payload without ":" is all text and names no picture.
+// A postcard offer on the peer wire is "<p>" + name + ":" + the sender's text. A peer's text
+// holding "<p>" anywhere is an offer, and its payload is what follows the first ">"; any
+// other text is no offer. The name ends at the first ":" of the payload and the text may
+// hold more. A payload without ":" is all text and names no picture.
 struct Postal {
     QString nombre;
     QString texto;
 };
 
+std::optional<QString> ofertaPostal(const QString& texto);
 Postal leerPostal(const QString& payload);
 
 // The picture of postcard `nombre` in the directory's web space; the composer's preview is a
