@@ -89,7 +89,9 @@ void Carga::empezar() {
         abrir(*p);
     }
     vigia_.start(100);
-    if (plan_.altas > 0) altas_.start(plan_.duracion * 3 / 4 / plan_.altas);
+    // Late enough for the load to be in full swing, early enough for every registration to
+    // be sent and answered before the end even when each answer takes the whole wait.
+    if (plan_.altas > 0) altas_.start(plan_.duracion * 2 / 3 / plan_.altas);
     if (plan_.duracion.count() > 0)
         QTimer::singleShot(plan_.duracion, this, [this] {
             parando_ = true;

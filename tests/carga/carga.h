@@ -44,8 +44,8 @@ Pregunta ingreso(const Cuenta& c);
 // with Content-Type text/plain; charset=windows-1252 and a Content-Length its body matches;
 // or when the body is not, byte for byte, what the script must say at that moment.
 //
-// The requests mix the ten scripts. `altas` accounts are registered along the first three
-// quarters of the run, each by one connection: regnick, then valida and addnick, after which
+// The requests mix the ten scripts. `altas` accounts are registered along the first two
+// thirds of the run, each by one connection: regnick, then valida and addnick, after which
 // it is looked up like the accounts the load started with.
 class Carga : public QObject {
     Q_OBJECT

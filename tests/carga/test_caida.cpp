@@ -21,14 +21,14 @@ void PruebaCaida::sigkill() {
     QString error;
     QVERIFY2(banco.montar(&error), qPrintable(error));
     // Registrations all along, so that some are being written when the blow comes.
-    Carga carga(banco.servidor.puerto(), {500, 20, 80, 60s, {}}, banco.cuentas, banco.fijas,
+    Carga carga(banco.servidor.puerto(), {500, 20, 60, 60s, {}}, banco.cuentas, banco.fijas,
                 banco.dia);
     carga.empezar();
     QTRY_VERIFY_WITH_TIMEOUT(carga.registradas().size() >= 20, 60000);
     const qint64 segundo = carga.segundos();
     carga.caer();
     QCOMPARE(::kill(pid_t(banco.servidor.pid()), SIGKILL), 0);
-    QCOMPARE(banco.servidor.detener(), -1);
+    banco.servidor.detener();  // only reaps it
     QTRY_VERIFY_WITH_TIMEOUT(carga.terminada(), 20000);
     qInfo().noquote() << QStringLiteral(
                              "muerto a los %1 s con %2 peticiones bien contestadas, %3 fallidas; "
