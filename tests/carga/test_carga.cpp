@@ -26,12 +26,14 @@ constexpr int kAltas = 60;
 // Resident memory is read four times a second. A password hash holds 19 MiB while it runs
 // and gives them back, so single readings jump by that much; the least reading of each ten
 // seconds is the server's resting size. Memory is flat when the resting size of the last ten
-// seconds is within 4 MiB (about a tenth of it) of that of the ten seconds after the warm-up:
-// a leak of 100 bytes a request outgrows that within the run even at 1,000 requests a second.
+// seconds is within 4 MiB (about a tenth of it) of that of the ten seconds after the warm-up.
+// Over the 40 s between the two, a leak of 64 bytes a request passes that at the 2,000
+// requests a second an optimised build answers on two shared cores, one of 128 bytes at the
+// 1,000 of a debug build.
 constexpr qint64 kCrecimientoKiB = 4 * 1024;
 
 struct Muestra {
-    qint64 ms;
+    qint64 segundo;
     qint64 kib;
 };
 
@@ -39,7 +41,7 @@ struct Muestra {
 QList<qint64> enReposo(const QList<Muestra>& muestras) {
     QList<qint64> r;
     for (const Muestra& m : muestras) {
-        const qsizetype i = m.ms / 10000;
+        const qsizetype i = m.segundo / 10;
         if (i >= r.size()) r.resize(i + 1, std::numeric_limits<qint64>::max());
         r[i] = std::min(r[i], m.kib);
     }
@@ -66,7 +68,7 @@ void PruebaCarga::sostenida() {
     QTimer muestreo;
     connect(&muestreo, &QTimer::timeout, this, [&] {
         if (carga.terminada()) return;
-        memoria.append({carga.segundos() * 1000, memoriaKiB(pid)});
+        memoria.append({carga.segundos(), memoriaKiB(pid)});
         archivos = std::max(archivos, archivosAbiertos(pid));
     });
     QSignalSpy fin(&carga, &Carga::fin);
