@@ -24,6 +24,7 @@ int Sock::State() const {
 
 void Sock::Connect(const QString& host, quint16 port, const QHostAddress& desde) {
     auto* s = new QTcpSocket(this);
+    s->setReadBufferSize(kMaximoRetenido);
     if (!desde.isNull()) s->bind(desde, 0);
     adoptar(s);
     s->connectToHost(host, port);
@@ -80,6 +81,8 @@ Escucha::Escucha(QObject* parent) : QObject(parent) {
     connect(&servidor_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* s = servidor_.nextPendingConnection()) {
             const int id = siguiente_++;
+            // Held unread while the user is asked about the caller.
+            s->setReadBufferSize(Sock::kMaximoRetenido);
             pendientes_.insert(id, s);
             s->setParent(this);
             emit ConnectionRequest(id);

@@ -17,6 +17,9 @@ class Sock : public QObject {
 public:
     static constexpr int kConectado = 7;
     static constexpr qint64 kMaximoLectura = 64 * 1024;
+    // What one connection may hold unread; past it the peer's sending waits on the
+    // connection itself, so a peer faster than we read cannot fill the memory.
+    static constexpr qint64 kMaximoRetenido = 4 * kMaximoLectura;
 
     explicit Sock(int index, QObject* parent = nullptr);
     ~Sock() override;
