@@ -1,11 +1,13 @@
 """A mail relay for the client's tests, on 127.0.0.1 and a port the system picks.
 
-    /usr/bin/python3 smtpprueba.py FOLDER [REFUSED_RECIPIENT ...]
+    /usr/bin/python3 smtpprueba.py FOLDER [RECIPIENT[=FAULT] ...]
 
 Prints the port on its first line, then serves until it is stopped. Each message taken is
 stored as FOLDER/N.json: the envelope, the bytes as received (after the relay undid the
 dot doubling) and what a standard mail parser reads in them. Recipients named on the
-command line are refused with 550.
+command line are refused with 550; with "=rcpt" the relay accepts the recipient instead
+and closes the connection right after its answer, with "=datos" it takes the whole block
+and closes the connection without answering it and without keeping the message.
 """
 import asyncio
 import email
@@ -19,18 +21,25 @@ from aiosmtpd.smtp import SMTP
 
 
 class Guardar:
-    def __init__(self, carpeta, rechazados):
+    def __init__(self, carpeta, destinatarios):
         self.carpeta = carpeta
-        self.rechazados = set(rechazados)
+        self.fallos = dict(d.partition('=')[::2] for d in destinatarios)
         self.n = 0
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
-        if address in self.rechazados:
+        fallo = self.fallos.get(address)
+        if fallo == '':
             return '550 5.1.1 Destinatario desconocido'
+        if fallo == 'rcpt':
+            # Runs once the answer below has been handed to the connection.
+            asyncio.get_running_loop().call_soon(server.transport.close)
         envelope.rcpt_tos.append(address)
         return '250 OK'
 
     async def handle_DATA(self, server, session, envelope):
+        if any(self.fallos.get(d) == 'datos' for d in envelope.rcpt_tos):
+            server.transport.close()
+            return '250 nunca sale'
         mensaje = email.message_from_bytes(envelope.original_content, policy=email.policy.compat32)
         asunto = str(email.header.make_header(email.header.decode_header(mensaje['Subject'] or '')))
         cuerpo = mensaje.get_payload(decode=True) or b''

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -28,6 +29,8 @@ private slots:
     void destinatarioRechazado();
     void relayQueNoResponde_data();
     void relayQueNoResponde();
+    void relayQueCorta_data();
+    void relayQueCorta();
     void unDialogoALaVezYCancelar();
     void nadaQueEnviar_data();
     void nadaQueEnviar();
@@ -51,7 +54,8 @@ void TestFmail::initTestCase() {
     const QString guion =
         qEnvironmentVariable("PARLANZA_SOURCE") + "/tests/client/mail/smtpprueba.py";
     relay.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    relay.start("/usr/bin/python3", {guion, buzon.path(), "nadie@x.example"});
+    relay.start("/usr/bin/python3", {guion, buzon.path(), "nadie@x.example", "corta@x.example=rcpt",
+                                     "calla@x.example=datos"});
     QVERIFY2(relay.waitForStarted(10000), qPrintable(relay.errorString()));
     QTRY_VERIFY_WITH_TIMEOUT(relay.canReadLine(), 15000);
     puertoRelay = quint16(relay.readLine().trimmed().toUInt());
@@ -166,6 +170,37 @@ void TestFmail::relayQueNoResponde() {
     QVERIFY(v.isVisible());
     QCOMPARE(v.txt[2]->text(), QString("Hola"));
     QCOMPARE(v.texto->toPlainText(), QString("Que tal"));
+}
+
+void TestFmail::relayQueCorta_data() {
+    QTest::addColumn<QString>("para");
+    QTest::newRow("tras aceptar el destinatario") << "corta@x.example";
+    QTest::newRow("tras el bloque, sin responderlo") << "calla@x.example";
+}
+
+// The relay closes the connection in the middle of the dialogue. Whatever it had taken, it
+// never said it had the mail: the user is told the connection was cut, and the window stays
+// with the text, ready for another try that runs the dialogue again.
+void TestFmail::relayQueCorta() {
+    QFETCH(QString, para);
+    ana->setText(2, para);
+    Fmail v(*finfo);
+    v.show();
+    escribir(v, "Hola", "Que tal");
+    const int antes = cuantos();
+    const QString cortada = "El servidor de correo cortó la conexión. El mensaje no se envió.";
+    for (int intento = 1; intento <= 2; ++intento) {
+        v.Command1->click();
+        QTRY_COMPARE_WITH_TIMEOUT(cajas->avisos.size(), intento, 10000);
+        QCOMPARE(cajas->avisos.last(), cortada);
+        QVERIFY(!v.ws.enCurso());
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(v.isVisible());
+        QCOMPARE(v.result(), 0);
+        QCOMPARE(v.txt[2]->text(), QString("Hola"));
+        QCOMPARE(v.texto->toPlainText(), QString("Que tal"));
+    }
+    QCOMPARE(cuantos(), antes);
 }
 
 void TestFmail::unDialogoALaVezYCancelar() {
