@@ -33,12 +33,15 @@ trap terminar EXIT
 trap 'exit 130' INT TERM
 
 # paso ARCHIVO ORDEN...: runs ORDEN in the background, its output in ARCHIVO, and waits for
-# it, so that a signal to this script reaches the trap at once.
+# it, so that a signal to this script reaches the trap at once; then shows what it said on
+# its error output.
 paso() {
-    local archivo=$1
+    local archivo=$1 r=0
     shift
-    escena_lanzar "$archivo" /dev/stderr "$@"
-    wait "$ESCENA_PID"
+    escena_lanzar "$archivo" "$archivo.err" "$@"
+    wait "$ESCENA_PID" || r=$?
+    if [ -s "$archivo.err" ]; then sed 's/^/  /' "$archivo.err" >&2; fi
+    return "$r"
 }
 
 echo "Compilando en $construccion ..."
@@ -83,11 +86,12 @@ for i in $(seq 10); do
     contactos+=("$nick=$ip")
     direcciones+=("$ip")
 done
-escena_lanzar "$tmp/reposo.txt" /dev/stderr "$charla" reposo "$ESCENA_DIRECTORIO" \
+escena_lanzar "$tmp/reposo.txt" "$tmp/reposo.err" "$charla" reposo "$ESCENA_DIRECTORIO" \
     "$(escena_puerto_libre "${direcciones[@]}")" "${contactos[@]}"
 reposo=$ESCENA_PID
 _listo() { grep -q '^listo' "$1"; }
-escena_esperar 120 "el cliente con diez charlas" _listo "$tmp/reposo.txt"
+escena_esperar 120 "el cliente con diez charlas" _listo "$tmp/reposo.txt" ||
+    { cat "$tmp/reposo.err" >&2; exit 1; }
 # Processor time so far, user plus system, in clock ticks (fields 14 and 15).
 tics() {
     local c
