@@ -39,6 +39,16 @@ private:
 
 namespace {
 
+// AddressSanitizer keeps freed memory in quarantine: there the peak follows all that was
+// ever allocated, not what is held.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCuarentena = true;
+#elif defined(__has_feature)
+constexpr bool kCuarentena = __has_feature(address_sanitizer);
+#else
+constexpr bool kCuarentena = false;
+#endif
+
 // Peak resident memory of this process since the last reset, in KiB.
 long picoKb() {
     QFile f("/proc/self/status");
@@ -105,9 +115,12 @@ void TestFallosPar::enviarHola(Fchat* chat) {
 void TestFallosPar::cuelgaAMediaLinea_data() {
     QTest::addColumn<bool>("ventana");  // ana's chat window is open
     QTest::addColumn<bool>("antes");    // she hangs up before the call is taken
-    QTest::newRow("con la ventana abierta") << true << false;
-    QTest::newRow("sin ventana") << false << false;
-    QTest::newRow("antes de que se acepte la llamada") << false << true;
+    QTest::addColumn<int>("relleno");   // bytes she sends before the half text
+    QTest::newRow("con la ventana abierta") << true << false << 0;
+    QTest::newRow("sin ventana") << false << false << 0;
+    QTest::newRow("antes de que se acepte la llamada") << false << true << 0;
+    // More than the connection holds unread: the end is noticed after all of it is read.
+    QTest::newRow("tras un megabyte") << true << false << (1 << 20);
 }
 
 // Ana sends half a text and hangs up. The half that came is shown as it came; the next
@@ -116,7 +129,9 @@ void TestFallosPar::cuelgaAMediaLinea_data() {
 void TestFallosPar::cuelgaAMediaLinea() {
     QFETCH(bool, ventana);
     QFETCH(bool, antes);
-    const QByteArray media = "hola, qu\xe9 ta";
+    QFETCH(int, relleno);
+    const QByteArray media = QByteArray(relleno, 'x') + "hola, qu\xe9 ta";
+    const QString esperado = QString(relleno, 'x') + "hola, qué ta";
     std::unique_ptr<QTcpSocket> peer;
     Fchat* chat = nullptr;
     if (antes) {
@@ -141,11 +156,13 @@ void TestFallosPar::cuelgaAMediaLinea() {
     }
     Sock* s = e->finfo->socket(1);
     QVERIFY(s);
-    if (chat)
-        QTRY_COMPARE(chat->txt1->toPlainText(), "hola, qué ta");
-    else
-        QTRY_COMPARE(power::entrante, "ana:hola, qué ta");
-    QCOMPARE(e->finfo->say->text(), "ana escribe: hola, qué ta");
+    if (chat) {
+        QTRY_VERIFY_WITH_TIMEOUT(visto(*chat).endsWith("hola, qué ta"), 30000);
+        QVERIFY(esperado.endsWith(visto(*chat)));
+    } else {
+        QTRY_COMPARE(power::entrante, "ana:" + esperado);
+    }
+    if (!relleno) QCOMPARE(e->finfo->say->text(), "ana escribe: hola, qué ta");
     QTRY_VERIFY(s->State() != Sock::kConectado);
 
     enviarHola(chat);
@@ -196,7 +213,7 @@ void TestFallosPar::bloqueDeUnaVez() {
     QVERIFY(e->cajas.avisos.isEmpty());
     const long crecio = picoKb() - antes;
     qInfo("pico de memoria: +%ld KiB por %lld MB", crecio, bytes >> 20);
-    QVERIFY2(crecio < 16 * 1024, qPrintable(QString("+%1 KiB").arg(crecio)));
+    if (!kCuarentena) QVERIFY2(crecio < 16 * 1024, qPrintable(QString("+%1 KiB").arg(crecio)));
 }
 
 void TestFallosPar::milTextosPorSegundo_data() {
