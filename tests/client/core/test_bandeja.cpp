@@ -93,6 +93,7 @@ void TestBandeja::init() {
     finfo->tiempo.stop();  // the tests tick by hand
     delete finfo->bandeja;
     finfo->bandeja = bandeja = new BandejaPrueba(*finfo);
+    bandeja->setParent(finfo.get());
     connect(bandeja, &Bandeja::activado, finfo.get(), &Finfo::bandeja_Activated);
     delete finfo->sonidos;
     finfo->sonidos = sonido = new SonidoPrueba;

@@ -11,6 +11,8 @@ class TestPostales : public QObject {
 private slots:
     void lista_data();
     void lista();
+    void oferta_data();
+    void oferta();
     void payload_data();
     void payload();
     void direccion_data();
@@ -51,6 +53,25 @@ void TestPostales::lista() {
     QFETCH(QString, respuesta);
     QFETCH(Grupos, grupos);
     QCOMPARE(leerPostales(respuesta), grupos);
+}
+
+void TestPostales::oferta_data() {
+    QTest::addColumn<QString>("recibido");
+    QTest::addColumn<bool>("esOferta");
+    QTest::addColumn<QString>("carga");
+    QTest::newRow("oferta") << "<p>a1:Hola" << true << "a1:Hola";
+    QTest::newRow("texto de chat") << "Hola: que tal" << false << "";
+    QTest::newRow("desde el primer >") << "x>y<p>z" << true << "y<p>z";
+    QTest::newRow("oferta vacia") << "<p>" << true << "";
+}
+
+void TestPostales::oferta() {
+    QFETCH(QString, recibido);
+    QFETCH(bool, esOferta);
+    QFETCH(QString, carga);
+    const std::optional<QString> r = ofertaPostal(recibido);
+    QCOMPARE(r.has_value(), esOferta);
+    if (r) QCOMPARE(*r, carga);
 }
 
 void TestPostales::payload_data() {
