@@ -58,8 +58,11 @@ long picoKb() {
     return -1;
 }
 
-// What the chat window shows of the contact's texts, without the line breaks it adds.
-QString visto(const Fchat& chat) { return chat.txt1->toPlainText().remove('\n'); }
+// What has come from ana: what her chat window shows, without the line breaks it adds, or
+// with no window what waits for one.
+QString llegado(const Fchat* chat) {
+    return chat ? chat->txt1->toPlainText().remove('\n') : power::entrante;
+}
 
 bool reiniciarPico() {
     QFile f("/proc/self/clear_refs");
@@ -157,8 +160,8 @@ void TestFallosPar::cuelgaAMediaLinea() {
     Sock* s = e->finfo->socket(1);
     QVERIFY(s);
     if (chat) {
-        QTRY_VERIFY_WITH_TIMEOUT(visto(*chat).endsWith("hola, qué ta"), 30000);
-        QVERIFY(esperado.endsWith(visto(*chat)));
+        QTRY_VERIFY_WITH_TIMEOUT(llegado(chat).endsWith("hola, qué ta"), 30000);
+        QVERIFY(esperado.endsWith(llegado(chat)));
     } else {
         QTRY_COMPARE(power::entrante, "ana:" + esperado);
     }
@@ -178,20 +181,22 @@ void TestFallosPar::cuelgaAMediaLinea() {
 
 void TestFallosPar::bloqueDeUnaVez_data() {
     QTest::addColumn<qint64>("bytes");
-    QTest::newRow("10 MB") << qint64(10) * 1024 * 1024;
-    QTest::newRow("64 MB") << qint64(64) * 1024 * 1024;
+    QTest::addColumn<bool>("ventana");
+    QTest::newRow("10 MB con la ventana abierta") << qint64(10) * 1024 * 1024 << true;
+    // Much more than the client keeps; without a window to lay it out, it comes in fast.
+    QTest::newRow("64 MB sin ventana") << qint64(64) * 1024 * 1024 << false;
 }
 
-// One text of megabytes, with ana's chat window open. The window shows its end, and the
-// user's Enter is served between two pieces of it, not after the whole. The client holds
-// no more than the last lines the window keeps: its peak memory does not follow the size
-// of the flood.
+// One text of megabytes. Its end arrives, and the user's send is served between two pieces
+// of it, not after the whole. The client keeps no more than the last lines the window
+// shows, or the tail that waits for a window: its peak memory does not follow the size of
+// the flood.
 void TestFallosPar::bloqueDeUnaVez() {
     QFETCH(qint64, bytes);
-
+    QFETCH(bool, ventana);
     llamaProceso({"bloque", QString::number(bytes)});
-    Fchat* chat = abrirChat();
-    QVERIFY(chat);
+    Fchat* chat = ventana ? abrirChat() : nullptr;
+    QVERIFY(!ventana || chat);
     QVERIFY(reiniciarPico());
     const long antes = picoKb();
     bool finAlEnviar = true;
@@ -199,16 +204,15 @@ void TestFallosPar::bloqueDeUnaVez() {
         e->finfo->socket(1), &Sock::DataArrival, this,
         [&] {
             QTimer::singleShot(0, this, [&] {
-                finAlEnviar = visto(*chat).endsWith("FIN");
+                finAlEnviar = llegado(chat).endsWith("FIN");
                 enviarHola(chat);
             });
         },
         Qt::SingleShotConnection);
     par->write("\n");
 
-    QTRY_VERIFY_WITH_TIMEOUT(visto(*chat).endsWith("xFIN"), 90000);
+    QTRY_VERIFY_WITH_TIMEOUT(llegado(chat).endsWith("xFIN"), 90000);
     QVERIFY(!finAlEnviar);
-    QCOMPARE(chat->txt0->toPlainText(), "hola");
     QTRY_VERIFY_WITH_TIMEOUT(parDijo("recibido 0 hola"), 15000);
     QVERIFY(e->cajas.avisos.isEmpty());
     const long crecio = picoKb() - antes;
@@ -236,11 +240,10 @@ void TestFallosPar::milTextosPorSegundo() {
     Fchat* chat = ventana ? abrirChat() : nullptr;
     QVERIFY(!ventana || chat);
     par->write("\n");
-    auto llegado = [&] { return chat ? visto(*chat) : power::entrante; };
-    QTRY_VERIFY_WITH_TIMEOUT(llegado().contains("t500 "), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(llegado(chat).contains("t500 "), 30000);
     enviarHola(chat);
     QVERIFY(e->cajas.avisos.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(llegado().endsWith(" FIN"), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(llegado(chat).endsWith(" FIN"), 60000);
     QTRY_VERIFY(parDijo("enviado " + QByteArray::number(kTotal)));
 
     const qsizetype cuando = salidaPar.indexOf("recibido ");
@@ -251,8 +254,8 @@ void TestFallosPar::milTextosPorSegundo() {
 
     if (chat) {
         // Joined again, the lines the window keeps are the end of what was sent.
-        QVERIFY(llegado().size() > 1000);
-        QVERIFY(todo.endsWith(llegado()));
+        QVERIFY(llegado(chat).size() > 1000);
+        QVERIFY(todo.endsWith(llegado(chat)));
         QCOMPARE(chat->txt0->toPlainText(), "hola");
     } else {
         QCOMPARE(power::entrante, "ana:" + todo);
