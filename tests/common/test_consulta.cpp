@@ -94,6 +94,8 @@ void TestConsulta::fallos_data() {
     QTest::newRow("estado 404") << "404";
     QTest::newRow("servidor callado") << "callado";
     QTest::newRow("puerto cerrado") << "cerrado";
+    // The server dies after the first bytes of its reply: that beginning is no reply.
+    QTest::newRow("cortado a media respuesta") << "cortado";
 }
 
 void TestConsulta::fallos() {
@@ -107,6 +109,18 @@ void TestConsulta::fallos() {
         QTcpServer libre;
         libre.listen(QHostAddress::LocalHost, 0);
         base = QStringLiteral("http://127.0.0.1:%1").arg(libre.serverPort());
+    }
+    QTcpServer corta;
+    if (caso == "cortado") {
+        QVERIFY(corta.listen(QHostAddress::LocalHost, 0));
+        base = QStringLiteral("http://127.0.0.1:%1").arg(corta.serverPort());
+        connect(&corta, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket* s = corta.nextPendingConnection();
+            connect(s, &QTcpSocket::readyRead, s, [s] {
+                s->write("HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\nana:127.0.");
+                s->disconnectFromHost();
+            });
+        });
     }
     Consulta c;
     c.setEspera(1500);
