@@ -14,6 +14,10 @@ int main(int argc, char* argv[]) {
     power::ajustes = leerAjustes(power::carpeta);
     Finfo finfo;
     if (!finfo.Form_Load()) return 0;
-    finfo.show();
+    // The start-up sequence hides the main window first thing and shows it at its end. Shown
+    // here, the window would be mapped, withdrawn and mapped again within milliseconds, and
+    // a window manager may lose the last map: the window stays unmapped while Qt counts it as
+    // shown, and the user is left without a main window. The sequence shows it once instead.
+    finfo.Form_Activate();
     return app.exec();
 }

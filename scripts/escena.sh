@@ -171,6 +171,23 @@ escena_clase() {
     fi
 }
 
+# escena_informe PID ERRORES: what a failed wait needs to be understood, on stderr: every
+# window of PID with its title, kind, map state and window-manager state, then the end of
+# its error output ERRORES.
+escena_informe() {
+    local pid=$1 errores=$2 id
+    escena_vivo "$pid" || { echo "-- proceso $pid: terminado" >&2; return 0; }
+    echo "-- ventanas del proceso $pid" >&2
+    for id in $(xdotool search --all --pid "$pid" --name '' 2>/dev/null); do
+        printf '%s «%s» %s %s %s\n' "$id" "$(xdotool getwindowname "$id" 2>/dev/null)" \
+            "$(escena_clase "$id")" \
+            "$(xwininfo -id "$id" 2>/dev/null | sed -n 's/.*Map State: //p')" \
+            "$(xprop -id "$id" _NET_WM_STATE WM_STATE 2>/dev/null | tr '\n' ' ')" >&2
+    done
+    echo "-- final de $errores" >&2
+    tail -n 20 "$errores" >&2 2>/dev/null || true
+}
+
 # escena_buscar PID CLASE TITULO: the first visible window of PID of that class (any class
 # when empty) whose title matches the regular expression TITULO.
 escena_buscar() {

@@ -45,6 +45,8 @@ al_salir() {
     if ((estado != 0)); then
         if [[ -n ${DISPLAY:-} ]]; then
             escena_captura "$ARTEFACTOS/$PASO-fallo.png" 2>/dev/null || true
+            if [[ -n ${LUCIA:-} ]]; then escena_informe "$LUCIA" "$LUCIA_DIR/sock.log"; fi
+            if [[ -n ${MARCOS:-} ]]; then escena_informe "$MARCOS" "$MARCOS_DIR/sock.log"; fi
         fi
         echo "Registros en $TRABAJO, capturas en $ARTEFACTOS" >&2
     fi
