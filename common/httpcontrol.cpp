@@ -1,8 +1,23 @@
 #include "httpcontrol.h"
 
 #include <QCoreApplication>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+
+namespace {
+
+// One network manager for the whole program: it keeps the connection to the directory open
+// between exchanges, where a manager per exchange paid for a new thread and a new TCP
+// connection every time (a thousand contacts checked at start-up are a thousand exchanges).
+// It goes with the application object.
+QNetworkAccessManager& red() {
+    static QPointer<QNetworkAccessManager> unica;
+    if (!unica) unica = new QNetworkAccessManager(QCoreApplication::instance());
+    return *unica;
+}
+
+}  // namespace
 
 HttpControl::HttpControl(QObject* parent) : QObject(parent) {
     espera_.setSingleShot(true);
@@ -15,13 +30,9 @@ void HttpControl::execute(const QUrl& direccion, const QByteArray& cuerpo) {
     cuerpo_.clear();
     QNetworkRequest peticion(direccion);
     peticion.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-    respuesta_ = red_.post(peticion, cuerpo);
+    respuesta_ = red().post(peticion, cuerpo);
     connect(respuesta_, &QNetworkReply::readyRead, this, &HttpControl::leer);
     connect(respuesta_, &QNetworkReply::finished, this, &HttpControl::terminar);
-    // The reply starts from an event posted to it. When the caller is itself inside a posted
-    // event and waits in a nested loop, the glib dispatcher never delivers that earlier post
-    // to the nested loop, and the request would sit unsent until it timed out.
-    QCoreApplication::sendPostedEvents(respuesta_);
     espera_.start();
 }
 

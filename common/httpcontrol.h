@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
+class QNetworkAccessManager;
 class QNetworkReply;
 
 // One form post at a time to the directory, in the background. The end is reported once:
@@ -31,7 +31,6 @@ private:
     void terminar();
     void acabar(bool ok, const QString& motivo = {});
 
-    QNetworkAccessManager red_;
     QPointer<QNetworkReply> respuesta_;
     QByteArray cuerpo_;
     QTimer espera_;
