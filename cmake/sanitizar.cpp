@@ -13,8 +13,8 @@ PARLANZA_OPCIONES const char* __ubsan_default_options() {
     return "print_stacktrace=1:halt_on_error=1";
 }
 
-// Qt's plugins and the font and GL libraries under them keep caches for the life of the
-// process; lsan.supp names those libraries and nothing of ours.
+// lsan.supp names the third-party libraries whose leaks at exit are not ours to fix. What
+// they suppressed is not printed: a report, when there is one, is a leak of ours.
 PARLANZA_OPCIONES const char* __lsan_default_options() {
-    return "suppressions=" PARLANZA_LSAN_SUPP;
+    return "print_suppressions=0:suppressions=" PARLANZA_LSAN_SUPP;
 }

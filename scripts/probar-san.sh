@@ -15,7 +15,7 @@ informes=$PWD/build-san/informes
 rm -rf "$informes"
 mkdir -p "$informes"
 # Each process writes its report, if any, to a file of its own there.
-export ASAN_OPTIONS="log_path=$informes/asan" UBSAN_OPTIONS="log_path=$informes/ubsan"
+export ASAN_OPTIONS="log_path=$informes/informe" UBSAN_OPTIONS="log_path=$informes/informe"
 
 estado=0
 (cd build-san && ctest --output-on-failure -j2) || estado=$?

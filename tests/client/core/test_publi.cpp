@@ -170,10 +170,12 @@ void TestPubli::refrescoConPerlOcupado() {
             QCOMPARE(pedidos("/cgi-bin/publicidad.pl"), 0);
         }
     });
+    // The exchange ends when the window's exchange is free again, which comes a little before
+    // consultar returns: a tick in between may rightly start the refresh.
+    connect(finfo->perl, &Consulta::libre, finfo.get(), [&] { terminado = true; });
     QTimer::singleShot(0, finfo.get(), [&] {
         tic.start(20);
         finfo->perl->consultar(power::servidor, "/cgi-bin/busnick.pl", "nick=x");
-        terminado = true;
     });
     QTRY_VERIFY_WITH_TIMEOUT(terminado, 10000);
     QVERIFY(lugares.size() >= 5);
