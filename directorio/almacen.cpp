@@ -145,6 +145,9 @@ Almacen::Preparada& Almacen::preparada(const QString& sql, const QVariantList& v
     auto it = preparadas_.find(sql);
     if (it == preparadas_.end()) {
         QSqlQuery q(db_);
+        // Rows are read once, in order: a scrollable query would set up a cache of rows on
+        // every run.
+        q.setForwardOnly(true);
         if (!q.prepare(sql)) throw FalloBase(q.lastError().text().toStdString());
         it = preparadas_.emplace(sql, Preparada{std::move(q)}).first;
     }

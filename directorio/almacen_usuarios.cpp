@@ -20,7 +20,16 @@ QString patron(const QString& valor) {
     return '%' + p + '%';
 }
 
-QString textoDia(const QDate& dia) { return dia.toString(Qt::ISODate); }
+// yyyy-mm-dd, as QDate::toString(Qt::ISODate) writes it for the years a form can give
+// (1 to 9999), without its formatter: this runs on every presence lookup.
+QString textoDia(const QDate& dia) {
+    int a = 0, m = 0, d = 0;
+    dia.getDate(&a, &m, &d);
+    const auto cifra = [](int n) { return QChar(u'0' + n % 10); };
+    const QChar t[10] = {cifra(a / 1000), cifra(a / 100), cifra(a / 10), cifra(a),      u'-',
+                         cifra(m / 10),   cifra(m),       u'-',          cifra(d / 10), cifra(d)};
+    return QString(t, 10);
+}
 
 }  // namespace
 

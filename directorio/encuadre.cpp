@@ -1,15 +1,22 @@
 #include "encuadre.h"
 
-#include <QList>
+#include <array>
+#include <string_view>
 
 namespace {
+
+// HTTP's separators; with controls, spaces and non-ASCII bytes they cannot be in a token.
+constexpr auto kSeparador = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : std::string_view("()<>@,;:\\\"/[]?={}")) t[c] = true;
+    return t;
+}();
 
 bool esToken(QByteArrayView t) {
     if (t.isEmpty()) return false;
     for (char c : t) {
         const auto u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || u >= 0x7f || QByteArrayView("()<>@,;:\\\"/[]?={}").contains(c))
-            return false;
+        if (u <= 0x20 || u >= 0x7f || kSeparador[u]) return false;
     }
     return true;
 }
@@ -17,9 +24,19 @@ bool esToken(QByteArrayView t) {
 // Methods the HTTP parser knows and the router answers (404 or 405); anything else would
 // only make the parser drop the connection without a word.
 bool metodoConocido(QByteArrayView m) {
-    static const QList<QByteArray> conocidos{"GET",    "HEAD",    "POST", "PUT",
-                                             "DELETE", "OPTIONS", "PATCH"};
-    return conocidos.contains(m.toByteArray());
+    for (const char* conocido : {"GET", "HEAD", "POST", "PUT", "DELETE", "OPTIONS", "PATCH"})
+        if (m == conocido) return true;
+    return false;
+}
+
+// The next line of `resto`, without its line feed nor a carriage return before it; `resto`
+// moves past it.
+QByteArrayView linea(QByteArrayView& resto) {
+    const qsizetype fin = resto.indexOf('\n');
+    QByteArrayView l = fin < 0 ? resto : resto.first(fin);
+    resto = fin < 0 ? QByteArrayView() : resto.sliced(fin + 1);
+    if (l.endsWith('\r')) l.chop(1);
+    return l;
 }
 
 Encuadre::Rechazo rechazo(int estado, const char* motivo) { return {estado, motivo}; }
@@ -45,9 +62,10 @@ std::optional<Encuadre::Rechazo> Encuadre::alimentar(QByteArrayView datos) {
                 datos = datos.sliced(1);
             if (datos.isEmpty()) break;
         }
+        // Emptied, not freed: the buffers serve the next request of the connection.
         if (cabecera_.isEmpty()) {
-            metodo_.clear();
-            ruta_.clear();
+            metodo_.resize(0);
+            ruta_.resize(0);
         }
         enCurso_ = true;
         const qsizetype antes = cabecera_.size();
@@ -67,7 +85,7 @@ std::optional<Encuadre::Rechazo> Encuadre::alimentar(QByteArrayView datos) {
         cabecera_.truncate(fin + 1);
         if (cabecera_.size() > kCabeceras) return rechazo(431, "cabeceras demasiado largas");
         if (auto r = cabeceras()) return r;
-        cabecera_.clear();
+        cabecera_.resize(0);
         datos = datos.sliced(usados);
         if (resto_ > 0) {
             enCuerpo_ = true;
@@ -80,37 +98,43 @@ std::optional<Encuadre::Rechazo> Encuadre::alimentar(QByteArrayView datos) {
 }
 
 std::optional<Encuadre::Rechazo> Encuadre::cabeceras() {
-    QList<QByteArray> lineas = cabecera_.split('\n');
-    for (QByteArray& l : lineas)
-        if (l.endsWith('\r')) l.chop(1);
-    if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
-    if (lineas.isEmpty()) return rechazo(400, "petición vacía");
+    // Views into the block, not copies: this runs on every request.
+    QByteArrayView resto(cabecera_);
+    if (resto.isEmpty()) return rechazo(400, "petición vacía");
 
-    const QList<QByteArray> partes = lineas.first().split(' ');
-    if (partes.size() != 3 || !esToken(partes[0]) || partes[1].isEmpty() ||
-        !(partes[2] == "HTTP/1.1" || partes[2] == "HTTP/1.0"))
+    const QByteArrayView primera = linea(resto);
+    const qsizetype a = primera.indexOf(' ');
+    const qsizetype b = a < 0 ? -1 : primera.indexOf(' ', a + 1);
+    if (b < 0 || primera.indexOf(' ', b + 1) >= 0)
         return rechazo(400, "línea de petición mal formada");
-    metodo_ = partes[0];
-    ruta_ = partes[1];
-    for (char c : ruta_)
+    const QByteArrayView metodo = primera.first(a);
+    const QByteArrayView ruta = primera.sliced(a + 1, b - a - 1);
+    const QByteArrayView version = primera.sliced(b + 1);
+    if (!esToken(metodo) || ruta.isEmpty() || !(version == "HTTP/1.1" || version == "HTTP/1.0"))
+        return rechazo(400, "línea de petición mal formada");
+    metodo_.resize(0);
+    metodo_.append(metodo);
+    ruta_.resize(0);
+    ruta_.append(ruta);
+    for (char c : ruta)
         if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7f)
             return rechazo(400, "ruta mal formada");
-    if (!metodoConocido(metodo_)) return rechazo(405, "método no admitido");
+    if (!metodoConocido(metodo)) return rechazo(405, "método no admitido");
 
     resto_ = 0;
     bool conLargo = false;
-    for (qsizetype i = 1; i < lineas.size(); ++i) {
-        const QByteArray& l = lineas[i];
+    while (!resto.isEmpty()) {
+        const QByteArrayView l = linea(resto);
         const qsizetype dos = l.indexOf(':');
-        if (dos <= 0 || !esToken(QByteArrayView(l).first(dos)))
-            return rechazo(400, "cabecera mal formada");
-        const QByteArray nombre = l.left(dos).toLower();
-        const QByteArray valor = l.mid(dos + 1).trimmed();
+        if (dos <= 0 || !esToken(l.first(dos))) return rechazo(400, "cabecera mal formada");
+        const QByteArrayView nombre = l.first(dos);
+        const QByteArrayView valor = l.sliced(dos + 1).trimmed();
         for (char c : valor)
             if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f)
                 return rechazo(400, "cabecera mal formada");
-        if (nombre == "transfer-encoding") return rechazo(411, "cuerpo sin largo");
-        if (nombre == "content-length") {
+        if (nombre.compare("transfer-encoding", Qt::CaseInsensitive) == 0)
+            return rechazo(411, "cuerpo sin largo");
+        if (nombre.compare("content-length", Qt::CaseInsensitive) == 0) {
             bool ok = !valor.isEmpty();
             for (char c : valor) ok = ok && c >= '0' && c <= '9';
             if (!ok || conLargo) return rechazo(400, "largo mal formado");

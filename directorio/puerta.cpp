@@ -56,7 +56,9 @@ private:
         }
         const int antes = encuadre_.completas();
         const bool enCurso = encuadre_.enCurso();
-        const auto rechazo = encuadre_.alimentar(s_->peek(s_->bytesAvailable()));
+        visto_.resize(s_->bytesAvailable());
+        visto_.resize(qMax<qint64>(0, s_->peek(visto_.data(), visto_.size())));
+        const auto rechazo = encuadre_.alimentar(visto_);
         const bool otra = encuadre_.completas() != antes;
         // Each request has `espera` from its first byte to its last; between requests the
         // connection may rest for `reposo`.
@@ -98,6 +100,7 @@ private:
 
     QTcpSocket* s_;
     Encuadre encuadre_;
+    QByteArray visto_;  // the bytes not yet read by the HTTP parser; kept for its capacity
     QTimer reloj_;
     QElapsedTimer inicio_;
     std::chrono::milliseconds espera_;

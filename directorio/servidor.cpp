@@ -42,6 +42,9 @@ bool Servidor::handleRequest(const QHttpServerRequest& peticion, QTcpSocket* soc
     else
         r.write(s.cuerpo, {{"Content-Type", s.tipo}, {"Allow", s.permitido}},
                 QHttpServerResponder::StatusCode(s.estado));
+    // Out now, rather than on the event loop's next pass after one more poll for a writable
+    // socket: the reply is small and the socket's buffer takes it whole.
+    socket->flush();
     bitacora::peticion(origen, nombreMetodo(peticion.method()), ruta, s.estado,
                        reloj.nsecsElapsed());
     return true;
