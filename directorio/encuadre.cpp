@@ -47,25 +47,21 @@ std::optional<Encuadre::Rechazo> Encuadre::alimentar(QByteArrayView datos) {
     while (!datos.isEmpty()) {
         if (enCuerpo_) {
             const qint64 toma = qMin<qint64>(resto_, datos.size());
+            cuerpo_.append(datos.first(toma));
             resto_ -= toma;
             datos = datos.sliced(toma);
-            if (resto_ == 0) {
-                enCuerpo_ = false;
-                enCurso_ = false;
-                ++completas_;
-            }
+            if (resto_ == 0) completa();
             continue;
         }
-        // Blank lines between requests are tolerated, as the parser does.
+        // Blank lines between requests are tolerated: some clients end a body with a line end.
         if (cabecera_.isEmpty()) {
             while (!datos.isEmpty() && (datos.front() == '\r' || datos.front() == '\n'))
                 datos = datos.sliced(1);
             if (datos.isEmpty()) break;
         }
-        // Emptied, not freed: the buffers serve the next request of the connection.
         if (cabecera_.isEmpty()) {
-            metodo_.resize(0);
-            ruta_.resize(0);
+            metodo_.clear();
+            ruta_.clear();
         }
         enCurso_ = true;
         const qsizetype antes = cabecera_.size();
@@ -85,16 +81,21 @@ std::optional<Encuadre::Rechazo> Encuadre::alimentar(QByteArrayView datos) {
         cabecera_.truncate(fin + 1);
         if (cabecera_.size() > kCabeceras) return rechazo(431, "cabeceras demasiado largas");
         if (auto r = cabeceras()) return r;
-        cabecera_.resize(0);
+        cabecera_.resize(0);  // emptied, not freed: it serves the next request too
         datos = datos.sliced(usados);
-        if (resto_ > 0) {
+        if (resto_ > 0)
             enCuerpo_ = true;
-        } else {
-            enCurso_ = false;
-            ++completas_;
-        }
+        else
+            completa();
     }
     return std::nullopt;
+}
+
+void Encuadre::completa() {
+    listas_.append({metodo_, ruta_, std::exchange(cuerpo_, {})});
+    enCuerpo_ = false;
+    enCurso_ = false;
+    ++completas_;
 }
 
 std::optional<Encuadre::Rechazo> Encuadre::cabeceras() {
@@ -112,10 +113,8 @@ std::optional<Encuadre::Rechazo> Encuadre::cabeceras() {
     const QByteArrayView version = primera.sliced(b + 1);
     if (!esToken(metodo) || ruta.isEmpty() || !(version == "HTTP/1.1" || version == "HTTP/1.0"))
         return rechazo(400, "línea de petición mal formada");
-    metodo_.resize(0);
-    metodo_.append(metodo);
-    ruta_.resize(0);
-    ruta_.append(ruta);
+    metodo_ = metodo.toByteArray();
+    ruta_ = ruta.toByteArray();
     for (char c : ruta)
         if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7f)
             return rechazo(400, "ruta mal formada");

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <optional>
+#include <utility>
 
-// Follows the bytes of one connection request by request, ahead of the HTTP parser, so that
-// what the directory will not take is refused before it is read in full: a request line or
-// header block over 8 KiB, a body over 8 KiB, a body without a length, a method the server
-// does not speak, or bytes that are not HTTP at all. Bodies are framed by Content-Length
-// only; the directory's clients never send chunks.
+// Reads the HTTP/1.x requests of one connection as their bytes arrive, and hands over each
+// whole one: method, target and body. What the directory will not take is refused before it
+// is read in full: a request line or header block over 8 KiB, a body over 8 KiB, a body
+// without a length, a method the server does not speak, or bytes that are not HTTP at all.
+// Bodies are framed by Content-Length only; the directory's clients never send chunks.
 class Encuadre {
 public:
     static constexpr qsizetype kCabeceras = 8 * 1024;
@@ -16,6 +18,12 @@ public:
     struct Rechazo {
         int estado;  // 400, 405, 411, 413 or 431
         QByteArray motivo;
+    };
+
+    struct Peticion {
+        QByteArray metodo;
+        QByteArray ruta;  // the target as sent
+        QByteArray cuerpo;
     };
 
     // Takes the next bytes. Returns a refusal as soon as the stream breaks a rule; after one
@@ -29,9 +37,12 @@ public:
     // Method and target of the request in course or the last one read.
     const QByteArray& metodo() const { return metodo_; }
     const QByteArray& ruta() const { return ruta_; }
+    // The requests read whole since the last call, in order.
+    QList<Peticion> tomar() { return std::exchange(listas_, {}); }
 
 private:
     std::optional<Rechazo> cabeceras();
+    void completa();
 
     QByteArray cabecera_;
     qint64 resto_ = 0;  // body bytes still to come
@@ -40,4 +51,6 @@ private:
     int completas_ = 0;
     QByteArray metodo_;
     QByteArray ruta_;
+    QByteArray cuerpo_;
+    QList<Peticion> listas_;
 };

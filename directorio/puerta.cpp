@@ -14,36 +14,23 @@
 #include "bitacora.h"
 #include "codepage.h"
 #include "encuadre.h"
+#include "servidor.h"
 
 namespace {
 
-QByteArray razon(int estado) {
-    switch (estado) {
-        case 400:
-            return "Bad Request";
-        case 405:
-            return "Method Not Allowed";
-        case 408:
-            return "Request Timeout";
-        case 411:
-            return "Length Required";
-        case 413:
-            return "Payload Too Large";
-        case 431:
-            return "Request Header Fields Too Large";
-        default:
-            return "Error";
-    }
-}
-
-// Watches one connection; lives as the socket's child.
+// Reads and answers the requests of one connection, and watches over it; lives as the
+// socket's child.
 class Centinela : public QObject {
 public:
-    Centinela(QTcpSocket* s, const Puerta::Opciones& o)
-        : QObject(s), s_(s), espera_(o.espera), reposo_(o.reposo) {
+    Centinela(QTcpSocket* s, const Puerta::Opciones& o, Servidor& servidor)
+        : QObject(s),
+          s_(s),
+          servidor_(servidor),
+          origen_(bitacora::origen(s->peerAddress())),
+          espera_(o.espera),
+          reposo_(o.reposo) {
         reloj_.setSingleShot(true);
         connect(&reloj_, &QTimer::timeout, this, &Centinela::vencer);
-        // Connected before the HTTP server's own reader, so this sees each chunk first.
         connect(s_, &QIODevice::readyRead, this, &Centinela::leer);
         reloj_.start(espera_);
     }
@@ -56,9 +43,9 @@ private:
         }
         const int antes = encuadre_.completas();
         const bool enCurso = encuadre_.enCurso();
-        visto_.resize(s_->bytesAvailable());
-        visto_.resize(qMax<qint64>(0, s_->peek(visto_.data(), visto_.size())));
-        const auto rechazo = encuadre_.alimentar(visto_);
+        leido_.resize(s_->bytesAvailable());
+        leido_.resize(qMax<qint64>(0, s_->read(leido_.data(), leido_.size())));
+        const auto rechazo = encuadre_.alimentar(leido_);
         const bool otra = encuadre_.completas() != antes;
         // Each request has `espera` from its first byte to its last; between requests the
         // connection may rest for `reposo`.
@@ -68,12 +55,25 @@ private:
         } else if (!encuadre_.enCurso() && otra) {
             reloj_.start(reposo_);
         }
-        if (rechazo) rechazar(rechazo->estado, rechazo->motivo);
+        // The answers go in the order of the requests, those sent together in one write.
+        QByteArray salida;
+        for (const Encuadre::Peticion& p : encuadre_.tomar()) {
+            const QByteArray r = servidor_.responder(p, origen_);
+            if (salida.isEmpty())
+                salida = r;
+            else
+                salida += r;
+        }
+        s_->write(salida);
+        if (rechazo) return rechazar(rechazo->estado, rechazo->motivo);
+        // Out now, rather than on the event loop's next pass after one more poll for a
+        // writable socket: the answers are small and the socket's buffer takes them whole.
+        s_->flush();
     }
 
     void vencer() {
         if (encuadre_.enCurso()) return rechazar(408, "la petición tardó demasiado");
-        // An idle connection, or one the HTTP parser gave up on: just let it go.
+        // An idle connection: just let it go.
         s_->abort();
         s_->deleteLater();
     }
@@ -81,14 +81,12 @@ private:
     void rechazar(int estado, const QByteArray& motivo) {
         cerrando_ = true;
         reloj_.stop();
-        const QByteArray cuerpo = codepage::codificar(QString::fromUtf8(motivo));
         s_->readAll();
-        s_->write("HTTP/1.1 " + QByteArray::number(estado) + ' ' + razon(estado) +
-                  (estado == 405 ? "\r\nAllow: GET, POST" : "") +
-                  "\r\nContent-Type: text/plain; charset=windows-1252\r\nContent-Length: " +
-                  QByteArray::number(cuerpo.size()) + "\r\nConnection: close\r\n\r\n" + cuerpo);
-        bitacora::peticion(bitacora::origen(s_->peerAddress()), encuadre_.metodo(),
-                           encuadre_.ruta(), estado,
+        s_->write(http::respuesta(
+            estado, "text/plain; charset=windows-1252",
+            codepage::codificar(QString::fromUtf8(motivo)),
+            estado == 405 ? "Allow: GET, POST\r\nConnection: close\r\n" : "Connection: close\r\n"));
+        bitacora::peticion(origen_, encuadre_.metodo(), encuadre_.ruta(), estado,
                            inicio_.isValid() ? inicio_.nsecsElapsed() : 0);
         s_->disconnectFromHost();
         // A peer that never reads its answer must not keep the socket either.
@@ -99,8 +97,10 @@ private:
     }
 
     QTcpSocket* s_;
+    Servidor& servidor_;
+    const QString origen_;
     Encuadre encuadre_;
-    QByteArray visto_;  // the bytes not yet read by the HTTP parser; kept for its capacity
+    QByteArray leido_;  // kept for its capacity
     QTimer reloj_;
     QElapsedTimer inicio_;
     std::chrono::milliseconds espera_;
@@ -172,11 +172,11 @@ void Puerta::incomingConnection(qintptr descriptor) {
         return;
     }
     s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    new Centinela(s, opciones_);
+    connect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
+    new Centinela(s, opciones_, servidor_);
     if (auto* ssl = qobject_cast<QSslSocket*>(s)) {
         // A failed handshake ends the connection; the guard's clock covers a stalled one.
         connect(ssl, &QSslSocket::sslErrors, ssl, [ssl] { ssl->abort(); });
         ssl->startServerEncryption();
     }
-    addPendingConnection(s);
 }

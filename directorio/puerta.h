@@ -6,14 +6,17 @@
 #include <chrono>
 #include <optional>
 
+class Servidor;
+
 // The listening socket of one server thread. Every thread opens its own on the same address
 // and port (SO_REUSEPORT), and the kernel spreads the connections among them.
 //
-// Each accepted connection gets a guard that reads ahead of the HTTP parser (see
-// encuadre.h): it refuses oversized or malformed requests with a status and closes, and it
-// closes a connection whose request has not arrived whole within `espera`, or that has sat
-// idle for `reposo`. A slow or broken client thus costs one socket for a while, never the
-// server.
+// Each accepted connection gets a guard that reads its requests (see encuadre.h), has
+// `servidor` answer them, refuses oversized or malformed requests with a status and closes,
+// and closes a connection whose request has not arrived whole within `espera`, or that has
+// sat idle for `reposo`. A slow or broken client thus costs one socket for a while, never the
+// server. Connections are kept open between requests whatever the client asks: the client
+// closes, or the idle time runs out.
 class Puerta : public QTcpServer {
     Q_OBJECT
 public:
@@ -23,8 +26,8 @@ public:
         std::optional<QSslConfiguration> tls;
     };
 
-    explicit Puerta(Opciones opciones, QObject* parent = nullptr)
-        : QTcpServer(parent), opciones_(std::move(opciones)) {}
+    Puerta(Opciones opciones, Servidor& servidor, QObject* parent = nullptr)
+        : QTcpServer(parent), opciones_(std::move(opciones)), servidor_(servidor) {}
 
     // Listens on `direccion`:`puerto` (0: the system picks), sharing the port with the other
     // threads' doors.
@@ -35,4 +38,5 @@ protected:
 
 private:
     Opciones opciones_;
+    Servidor& servidor_;
 };

@@ -44,13 +44,9 @@ protected:
         auto almacen = Almacen::abrir(o_.base, &a.error);
         if (!almacen) return promesa_.set_value(a);
         Servidor servidor(*almacen, o_.reglas);
-        auto* puerta = new Puerta(o_.puerta);
-        if (!puerta->abrir(o_.direccion, puerto_, &a.error)) {
-            delete puerta;
-            return promesa_.set_value(a);
-        }
-        a.puerto = puerta->serverPort();
-        servidor.bind(puerta);
+        Puerta puerta(o_.puerta, servidor);
+        if (!puerta.abrir(o_.direccion, puerto_, &a.error)) return promesa_.set_value(a);
+        a.puerto = puerta.serverPort();
         promesa_.set_value(a);
         exec();
     }

@@ -37,6 +37,7 @@ private slots:
     // HTTP, processes and the log (test_http.cpp).
     void http_data();
     void http();
+    void peticionesSeguidas();
     void peticionLenta();
     void dosProcesosUnaBase();
     void tls();

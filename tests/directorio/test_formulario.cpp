@@ -173,6 +173,13 @@ void TestFormulario::encuadreEnTrozos() {
     }
     QCOMPARE(e.completas(), 2);
     QCOMPARE(e.ruta(), QByteArray("/parlanza/psol.gif"));
+    const auto listas = e.tomar();
+    QCOMPARE(listas.size(), 2);
+    QCOMPARE(listas[0].ruta, QByteArray("/cgi-bin/valida.pl"));
+    QCOMPARE(listas[0].cuerpo, QByteArray("nick=a&b="));
+    QCOMPARE(listas[1].metodo, QByteArray("GET"));
+    QCOMPARE(listas[1].cuerpo, QByteArray());
+    QVERIFY(e.tomar().isEmpty());
 }
 
 void TestFormulario::ordenes_data() {

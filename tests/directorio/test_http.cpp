@@ -49,10 +49,26 @@ void PruebaDirectorio::http() {
     QFETCH(int, estado);
     const auto r = enviarCrudo(puerto_, crudo);
     QCOMPARE(r.estado, estado);
+    QVERIFY(r.cabeceras.contains("\r\nContent-Type: text/plain; charset=windows-1252\r\n"));
     if (estado == 405) QVERIFY(r.cabeceras.contains("Allow: "));
     // And the server goes on answering.
     QCOMPARE(post(puerto_, scripts::busnick, cuerpos::conFecha("nadie")).cuerpo,
              QByteArray("Error"));
+}
+
+void PruebaDirectorio::peticionesSeguidas() {
+    // A client that sends several requests before reading gets every answer, in order.
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, puerto_);
+    QVERIFY(s.waitForConnected());
+    s.write(peticion("POST", "/cgi-bin/busnick.pl", cuerpos::conFecha("nadie").toLatin1()) +
+            peticion("GET", "/index.html", "") + peticion("POST", "/cgi-bin/quorvex.pl", ""));
+    QByteArray todo;
+    while (todo.count("HTTP/1.1 ") < 3 && s.waitForReadyRead(10000)) todo += s.readAll();
+    QCOMPARE(todo.count("HTTP/1.1 "), 3);
+    QVERIFY2(todo.startsWith("HTTP/1.1 200 OK\r\n"), todo.constData());
+    QVERIFY2(todo.contains("\r\n\r\nErrorHTTP/1.1 404 Not Found\r\n"), todo.constData());
+    QVERIFY2(todo.contains("\r\n\r\nErrorHTTP/1.1 200 OK\r\n"), todo.constData());
 }
 
 void PruebaDirectorio::peticionLenta() {
