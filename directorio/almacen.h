@@ -64,16 +64,19 @@ public:
     std::optional<std::pair<Usuario, QByteArray>> usuarioConHash(const QString& clave);
     bool baja(const QString& clave);
     bool hayUsuarios();
+    // Users whose `campo` holds `valor` in any letter case, by nick, with nick, nombres and
+    // email only (what a search shows).
     QList<Usuario> buscar(Campo campo, const QString& valor, int limite);
 
     // Logins: successes by nick and source address, failures by key ("n:" nick, "a:" address).
     void anotarIngreso(const QString& clave, const QString& origen, qint64 ahora);
-    bool ingresoDesde(const QString& clave, const QString& origen, qint64 desde);
     void anotarFallo(const QString& clave, qint64 ahora);
     int fallosDesde(const QString& clave, qint64 desde);
 
-    // Presence: the address a nick announced for a day.
-    void anotarPresencia(const QString& clave, const QDate& dia, const QString& ip, qint64 ahora);
+    // Presence: the address a nick announced for a day. Recorded only when the nick logged in
+    // from `origen` at `ingresoDesde` or later; returns whether it was.
+    bool anotarPresencia(const QString& clave, const QDate& dia, const QString& ip, qint64 ahora,
+                         const QString& origen, qint64 ingresoDesde);
     std::optional<std::pair<QString, QString>> presencia(const QString& clave, const QDate& dia);
     std::optional<QString> nickEn(const QString& ip, const QDate& dia);
 

@@ -12,14 +12,6 @@ Usuario aUsuario(const QVariantList& v) {
             v[3].toString(), v[4].toString(), v[5].toString()};
 }
 
-// LIKE takes "%" and "_" as wildcards; a typed "%" must match itself.
-QString patron(const QString& valor) {
-    QString p = valor;
-    p.replace('\\', QLatin1String("\\\\")).replace('%', QLatin1String("\\%"));
-    p.replace('_', QLatin1String("\\_"));
-    return '%' + p + '%';
-}
-
 // yyyy-mm-dd, as QDate::toString(Qt::ISODate) writes it for the years a form can give
 // (1 to 9999), without its formatter: this runs on every presence lookup.
 QString textoDia(const QDate& dia) {
@@ -45,14 +37,15 @@ bool Almacen::alta(const Usuario& u, const QByteArray& hash, qint64 ahora) {
 }
 
 std::optional<Usuario> Almacen::usuario(const QString& clave) {
-    const auto f = fila("SELECT " + kCamposUsuario + " FROM usuarios WHERE clave = ?", {clave});
+    static const QString sql = "SELECT " + kCamposUsuario + " FROM usuarios WHERE clave = ?";
+    const auto f = fila(sql, {clave});
     if (!f) return std::nullopt;
     return aUsuario(*f);
 }
 
 std::optional<std::pair<Usuario, QByteArray>> Almacen::usuarioConHash(const QString& clave) {
-    const auto f =
-        fila("SELECT " + kCamposUsuario + ", hash FROM usuarios WHERE clave = ?", {clave});
+    static const QString sql = "SELECT " + kCamposUsuario + ", hash FROM usuarios WHERE clave = ?";
+    const auto f = fila(sql, {clave});
     if (!f) return std::nullopt;
     return std::pair{aUsuario(*f), f->at(6).toString().toLatin1()};
 }
@@ -76,14 +69,15 @@ QList<Usuario> Almacen::buscar(Campo campo, const QString& valor, int limite) {
     const char* columna = campo == Campo::Nick      ? "clave"
                           : campo == Campo::Nombres ? "nombres_min"
                                                     : "email_min";
-    QSqlQuery& q = correr(QStringLiteral("SELECT %1 FROM usuarios WHERE %2 LIKE ? ESCAPE '\\' "
-                                         "ORDER BY clave LIMIT ?")
-                              .arg(kCamposUsuario, columna),
-                          {patron(valor.toCaseFolded()), limite});
+    // A plain substring search: SQLite compiles a statement with LIKE anew for every pattern
+    // bound to it.
+    QSqlQuery& q = correr(QStringLiteral("SELECT nick, nombres, email FROM usuarios "
+                                         "WHERE %1(%2, ?) > 0 ORDER BY clave LIMIT ?")
+                              .arg(postgres_ ? "strpos" : "instr", columna),
+                          {valor.toCaseFolded(), limite});
     QList<Usuario> r;
     while (q.next())
-        r.append(
-            aUsuario({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)}));
+        r.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
     return r;
 }
 
@@ -92,13 +86,6 @@ void Almacen::anotarIngreso(const QString& clave, const QString& origen, qint64 
     correr(QStringLiteral("INSERT INTO ingresos (clave, origen, momento) VALUES (?, ?, ?) "
                           "ON CONFLICT (clave, origen) DO UPDATE SET momento = excluded.momento"),
            {clave, origen, ahora});
-}
-
-bool Almacen::ingresoDesde(const QString& clave, const QString& origen, qint64 desde) {
-    return fila(QStringLiteral(
-                    "SELECT 1 FROM ingresos WHERE clave = ? AND origen = ? AND momento >= ?"),
-                {clave, origen, desde})
-        .has_value();
 }
 
 void Almacen::anotarFallo(const QString& clave, qint64 ahora) {
@@ -113,13 +100,19 @@ int Almacen::fallosDesde(const QString& clave, qint64 desde) {
     return f ? f->at(0).toInt() : 0;
 }
 
-void Almacen::anotarPresencia(const QString& clave, const QDate& dia, const QString& ip,
-                              qint64 ahora) {
+bool Almacen::anotarPresencia(const QString& clave, const QDate& dia, const QString& ip,
+                              qint64 ahora, const QString& origen, qint64 ingresoDesde) {
     const auto cerrojo = escritura();
-    correr(QStringLiteral("INSERT INTO presencias (clave, dia, ip, momento) VALUES (?, ?, ?, ?) "
-                          "ON CONFLICT (clave, dia) DO UPDATE SET ip = excluded.ip, "
-                          "momento = excluded.momento"),
-           {clave, textoDia(dia), ip, ahora});
+    // The check and the write in one statement: one trip to the database, and no login can
+    // lapse in between.
+    return correr(QStringLiteral(
+                      "INSERT INTO presencias (clave, dia, ip, momento) "
+                      "SELECT ?, ?, ?, CAST(? AS BIGINT) WHERE EXISTS (SELECT 1 FROM ingresos "
+                      "WHERE clave = ? AND origen = ? AND momento >= ?) "
+                      "ON CONFLICT (clave, dia) DO UPDATE SET ip = excluded.ip, "
+                      "momento = excluded.momento"),
+                  {clave, textoDia(dia), ip, ahora, clave, origen, ingresoDesde})
+               .numRowsAffected() == 1;
 }
 
 std::optional<std::pair<QString, QString>> Almacen::presencia(const QString& clave,

@@ -125,9 +125,9 @@ QByteArray Guiones::addnick(const Formulario& f, const QString& origen) {
     const qint64 t = ahora();
     // Whoever announces a nick receives its calls: only the address that just logged in
     // with it may do so.
-    if (!almacen_.ingresoDesde(clave, origen, t - reglas_.vigenciaIngreso)) return kError;
-    almacen_.anotarPresencia(clave, *d, *ip, t);
-    return kOk;
+    return almacen_.anotarPresencia(clave, *d, *ip, t, origen, t - reglas_.vigenciaIngreso)
+               ? kOk
+               : kError;
 }
 
 QByteArray Guiones::busnick(const Formulario& f) {

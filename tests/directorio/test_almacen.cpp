@@ -26,9 +26,14 @@ void TestAlmacen::purgaLoViejo() {
     Almacen* a = a_.get();
     QVERIFY(a->alta({"ana", "Ana", "a@x", "", "Lima", "Perú"}, "hash", 0));
     const QDate hoy(2026, 3, 5);
-    for (int dias : {-3, -1, 0}) a->anotarPresencia("ana", hoy.addDays(dias), "10.0.0.1", 100);
     a->anotarIngreso("ana", "127.0.0.1", 100);
     a->anotarIngreso("ana", "127.0.0.2", 200);
+    for (int dias : {-3, -1, 0})
+        QVERIFY(a->anotarPresencia("ana", hoy.addDays(dias), "10.0.0.1", 100, "127.0.0.1", 0));
+    // Only from where the nick logged in, and not long ago.
+    QVERIFY(!a->anotarPresencia("ana", hoy, "10.0.0.3", 300, "127.0.0.3", 0));
+    QVERIFY(!a->anotarPresencia("ana", hoy, "10.0.0.3", 300, "127.0.0.1", 101));
+    QCOMPARE(a->presencia("ana", hoy)->second, QString("10.0.0.1"));
     a->anotarFallo("n:ana", 100);
     a->anotarFallo("n:ana", 200);
 
@@ -36,8 +41,9 @@ void TestAlmacen::purgaLoViejo() {
     QVERIFY(!a->presencia("ana", hoy.addDays(-3)));
     QVERIFY(a->presencia("ana", hoy.addDays(-1)));
     QVERIFY(a->presencia("ana", hoy));
-    QVERIFY(!a->ingresoDesde("ana", "127.0.0.1", 0));
-    QVERIFY(a->ingresoDesde("ana", "127.0.0.2", 0));
+    QVERIFY(!a->anotarPresencia("ana", hoy, "10.0.0.9", 300, "127.0.0.1", 0));
+    QVERIFY(a->anotarPresencia("ana", hoy, "10.0.0.9", 300, "127.0.0.2", 0));
+    QCOMPARE(a->presencia("ana", hoy)->second, QString("10.0.0.9"));
     QCOMPARE(a->fallosDesde("n:ana", 0), 1);
 }
 
