@@ -207,7 +207,7 @@ int main(int argc, char* argv[]) {
     std::printf("procesador del cliente:    %.0f ms\n", cpuCliente);
     std::printf("procesador del directorio: %.0f ms\n", cpuDirectorio);
     std::printf("memoria (RSS) antes:       %ld kB\n", antes);
-    std::printf("memoria (RSS) arrancado:   %ld kB (meta: < 60 MB)\n", memoria("self", "VmRSS:"));
+    std::printf("memoria (RSS) arrancado:   %ld kB\n", memoria("self", "VmRSS:"));
     std::printf("memoria (pico):            %ld kB\n", memoria("self", "VmHWM:"));
     std::printf("memoria del directorio:    %ld kB (RSS)\n", memoriaDirectorio);
     for (const QString& a : cajas.avisos) std::printf("aviso: %s\n", qPrintable(a));

@@ -12,12 +12,12 @@
 
 namespace {
 
-// The splash status line, when the splash is up; presence runs without one too.
+// The splash status line, when the splash is up; presence runs without one too. No forced
+// repaint: the wait for each reply paints the line anyway, and a forced one per text cost a
+// full paint and flush twice per contact at start-up.
 void estado(const QPointer<QWidget>& intro, const QString& texto) {
     QLabel* say = intro ? intro->findChild<QLabel*>(QStringLiteral("say1")) : nullptr;
-    if (!say) return;
-    say->setText(texto);
-    say->repaint();
+    if (say) say->setText(texto);
 }
 
 // A failed exchange reads as an empty reply: the server did not know the nick or address.
