@@ -16,6 +16,8 @@ private slots:
     void fallos_data();
     void fallos();
     void segundaConsultaEsperaSuTurno();
+    void conexionQueQuedaAbierta_data();
+    void conexionQueQuedaAbierta();
 };
 
 void TestConsulta::cuerpos_data() {
@@ -40,13 +42,16 @@ void TestConsulta::cuerpos_data() {
         << QByteArray("campo=email&valor=a+b%20c&d=e");
     QTest::newRow("minipostal") << scripts::minipostal << cuerpos::minipostal()
                                 << QByteArray("campo=hola");
-    QTest::newRow("valida en windows-1252")
-        << scripts::valida << cuerpos::valida("peña", "clave")
-        << QByteArray("nick=pe\xf1" "a&paswd=clave");
+    QTest::newRow("valida en windows-1252") << scripts::valida << cuerpos::valida("peña", "clave")
+                                            << QByteArray(
+                                                   "nick=pe\xf1"
+                                                   "a&paswd=clave");
     QTest::newRow("regnick telefono vacio")
         << scripts::regnick
         << cuerpos::regnick("juanp", "Juan Pérez", "j@x.example", "", "Lima", "Perú", "abc12")
-        << QByteArray("nick=juanp&nombres=Juan P\xe9rez&email=j@x.example&tel=&ciudad=Lima&pais=Per\xfa&paswd=abc12");
+        << QByteArray(
+               "nick=juanp&nombres=Juan "
+               "P\xe9rez&email=j@x.example&tel=&ciudad=Lima&pais=Per\xfa&paswd=abc12");
 }
 
 void TestConsulta::cuerpos() {
@@ -68,7 +73,8 @@ void TestConsulta::cuerpos() {
 void TestConsulta::fecha() {
     QCOMPARE(cuerpos::fecha(QDate(2027, 1, 1)), QString("01012027.txt"));
     QCOMPARE(cuerpos::fecha(QDate(2026, 12, 31)), QString("31122026.txt"));
-    QCOMPARE(cuerpos::conFecha("ana"), "nick=ana&fec=" + QDate::currentDate().toString("ddMMyyyy") + ".txt");
+    QCOMPARE(cuerpos::conFecha("ana"),
+             "nick=ana&fec=" + QDate::currentDate().toString("ddMMyyyy") + ".txt");
 }
 
 void TestConsulta::respuestaDecodificadaYCortada() {
@@ -92,6 +98,8 @@ void TestConsulta::fallos_data() {
     QTest::addColumn<QString>("caso");
     QTest::newRow("estado 500") << "500";
     QTest::newRow("estado 404") << "404";
+    QTest::newRow("redirección") << "302";
+    QTest::newRow("dirección que no es http") << "ftp";
     QTest::newRow("servidor callado") << "callado";
     QTest::newRow("puerto cerrado") << "cerrado";
     // The server dies after the first bytes of its reply: that beginning is no reply.
@@ -104,6 +112,8 @@ void TestConsulta::fallos() {
     QString base = servidor.base();
     if (caso == "500") servidor.responder(scripts::valida, "Error interno", 500);
     if (caso == "404") servidor.responder("/otro", "x");
+    if (caso == "302") servidor.responder(scripts::valida, "en otra parte", 302);
+    if (caso == "ftp") base.replace("http:", "ftp:");
     if (caso == "callado") servidor.callar(scripts::valida);
     if (caso == "cerrado") {
         QTcpServer libre;
@@ -151,6 +161,35 @@ void TestConsulta::segundaConsultaEsperaSuTurno() {
     QVERIFY(peticionesAlEmpezarLaSegunda <= 1);
     QCOMPARE(servidor.peticiones.size(), 2);
     QCOMPARE(servidor.peticiones[0].ruta, QByteArray(scripts::busnick));
+}
+
+void TestConsulta::conexionQueQuedaAbierta_data() {
+    QTest::addColumn<bool>("cierraEntreDos");
+    QTest::addColumn<int>("conexiones");
+    QTest::newRow("una conexión para todas") << false << 1;
+    // The server drops the open connection before the client sees it: the post goes again on
+    // a new one, and the second exchange gets its reply all the same.
+    QTest::newRow("el servidor la cierra entre dos") << true << 2;
+}
+
+void TestConsulta::conexionQueQuedaAbierta() {
+    QFETCH(bool, cierraEntreDos);
+    QFETCH(int, conexiones);
+    ServidorPrueba servidor;
+    servidor.mantener = true;
+    servidor.responderEnOrden(scripts::busnick, {"ana:127.0.0.5:", "Error", "beto:127.0.0.6:"});
+    Consulta c;
+    QCOMPARE(c.consultar(servidor.base(), scripts::busnick, cuerpos::conFecha("ana")),
+             std::optional<QString>("ana:127.0.0.5:"));
+    if (cierraEntreDos)
+        for (QTcpSocket* s : servidor.findChildren<QTcpSocket*>()) s->disconnectFromHost();
+    QCOMPARE(c.consultar(servidor.base(), scripts::busnick, cuerpos::conFecha("carla")),
+             std::optional<QString>("Error"));
+    QCOMPARE(c.consultar(servidor.base(), scripts::busnick, cuerpos::conFecha("beto")),
+             std::optional<QString>("beto:127.0.0.6:"));
+    QCOMPARE(servidor.peticiones.size(), 3);
+    QCOMPARE(servidor.peticiones[1].cuerpo, cuerpos::conFecha("carla").toLatin1());
+    QCOMPARE(servidor.conexiones, conexiones);
 }
 
 QTEST_GUILESS_MAIN(TestConsulta)

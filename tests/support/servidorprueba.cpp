@@ -2,12 +2,12 @@
 
 #include <QTcpSocket>
 
-ServidorPrueba::ServidorPrueba(const QHostAddress& direccion, QObject* parent)
-    : QObject(parent) {
+ServidorPrueba::ServidorPrueba(const QHostAddress& direccion, QObject* parent) : QObject(parent) {
     servidor_.listen(direccion, 0);
     connect(&servidor_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* s = servidor_.nextPendingConnection()) {
             s->setParent(this);
+            ++conexiones;
             connect(s, &QTcpSocket::readyRead, this, [this, s] { atender(s); });
         }
     });
@@ -40,7 +40,9 @@ void ServidorPrueba::responderEnOrden(const QByteArray& ruta, const QList<QByteA
     tabla_[ruta] = lista;
 }
 
-void ServidorPrueba::responderCon(const QByteArray& ruta, const Respuesta& r) { tabla_[ruta] = {r}; }
+void ServidorPrueba::responderCon(const QByteArray& ruta, const Respuesta& r) {
+    tabla_[ruta] = {r};
+}
 
 void ServidorPrueba::atender(QTcpSocket* s) {
     QByteArray pendiente = s->property("pendiente").toByteArray() + s->readAll();
@@ -81,9 +83,10 @@ void ServidorPrueba::atender(QTcpSocket* s) {
     }
     emit recibida();
     if (r.silencio) return;
-    QByteArray salida = "HTTP/1.1 " + QByteArray::number(r.estado) + " X\r\nContent-Type: " +
-                        r.tipo + "\r\nContent-Length: " + QByteArray::number(r.cuerpo.size()) +
-                        "\r\nConnection: close\r\n\r\n" + r.cuerpo;
+    QByteArray salida = "HTTP/1.1 " + QByteArray::number(r.estado) +
+                        " X\r\nContent-Type: " + r.tipo +
+                        "\r\nContent-Length: " + QByteArray::number(r.cuerpo.size()) +
+                        (mantener ? "" : "\r\nConnection: close") + "\r\n\r\n" + r.cuerpo;
     s->write(salida);
-    s->disconnectFromHost();
+    if (!mantener) s->disconnectFromHost();
 }

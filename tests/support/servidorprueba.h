@@ -9,7 +9,8 @@
 
 // A small HTTP server for tests, on a loopback address and a port the system picks. It
 // records every request and answers each path from a table: a body (status 200), another
-// status, or silence (the connection stays open and unanswered).
+// status, or silence (the connection stays open and unanswered). It closes the connection
+// after each reply unless told to keep it.
 class ServidorPrueba : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +42,8 @@ public:
     void responderCon(const QByteArray& ruta, const Respuesta& r);
 
     QList<Peticion> peticiones;
+    int conexiones = 0;     // connections accepted so far
+    bool mantener = false;  // keep each connection open after its reply, as HTTP/1.1 allows
 
 signals:
     void recibida();
