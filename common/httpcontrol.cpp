@@ -120,9 +120,11 @@ void HttpControl::conectar(bool reusar) {
 
 void HttpControl::enviar() {
     if (!socket_) return;
-    // The whole post goes out in one write; nothing is left for the kernel to hold back.
-    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // The whole post goes out in one write, now rather than on the next pass of the event
+    // loop, and the kernel is not to hold any of it back.
+    if (!reusado_) socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket_->write(peticion_);
+    socket_->flush();
 }
 
 void HttpControl::leer() {
