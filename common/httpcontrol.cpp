@@ -30,8 +30,10 @@ QString origen(const QUrl& u) {
     return u.scheme() + "://" + u.host() + ':' + QString::number(u.port(cifrada(u) ? 443 : 80));
 }
 
+// Closed now, gone once its signals have unwound; owned by the application meanwhile, so a
+// program that ends before then frees it all the same.
 void cerrar(QTcpSocket* s) {
-    s->setParent(nullptr);
+    s->setParent(QCoreApplication::instance());
     s->abort();
     s->deleteLater();
 }
