@@ -13,6 +13,7 @@
 #include "bandeja.h"
 #include "consulta.h"
 #include "etiqueta.h"
+#include "rotulo.h"
 #include "sock.h"
 #include "sonido.h"
 
@@ -74,12 +75,12 @@ void Finfo::construir() {
 
     frame = new QFrame(this);
     frame->setGeometry(twips(1560, 1320, 4935, 855));
-    publicidad = etiqueta(frame, QStringLiteral("Soluciones creativas en el web"),
-                          twips(120, 840, 4695, 615), kNaranjaClaro);
+    publicidad = etiqueta<Rotulo>(frame, QStringLiteral("Soluciones creativas en el web"),
+                                  twips(120, 840, 4695, 615), kNaranjaClaro);
     publicidad->setObjectName("publicidad");
     publicidad->setWordWrap(true);
 
-    quorvex = etiqueta(this, QString(), twips(0, 0, 7995, 195), QColor(0, 0, 192));
+    quorvex = etiqueta<Rotulo>(this, QString(), twips(0, 0, 7995, 195), QColor(0, 0, 192));
     quorvex->setObjectName("quorvex");
 
     Lista = new QTreeWidget(this);

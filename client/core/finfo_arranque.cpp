@@ -24,7 +24,7 @@ bool Finfo::Form_Load() {
     if (login.result() != QDialog::Accepted) return false;
 
     if (power::servidor.isEmpty()) power::servidor = QStringLiteral("http://127.0.0.1");
-    ultimapubli = QDateTime::currentDateTime();
+    ultimapubli = promociones::ahora();
     power::arrancando = 1;
 
     QString error;

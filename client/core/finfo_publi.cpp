@@ -23,21 +23,28 @@ void Finfo::cmdquorvex_Click() {
 }
 
 void Finfo::pasoTickers() {
-    const auto subida = promociones::pasoArriba(arribaPubli);
-    if (subida.vuelta) publicidad->setText(power::avisos[promociones::azar(promociones::kAvisos)]);
-    arribaPubli = subida.lugar;
-    publicidad->move(publicidad->x(), arribaPubli / 15);  // twips to pixels at 96 dpi
+    // Minimized, the window is out of sight (in the tray, or nowhere to be seen): its tickers
+    // wait where they are until it comes back.
+    if (!(windowState() & Qt::WindowMinimized)) {
+        const auto subida = promociones::pasoArriba(arribaPubli);
+        if (subida.vuelta)
+            publicidad->setText(power::avisos[promociones::azar(promociones::kAvisos)]);
+        arribaPubli = subida.lugar;
+        publicidad->move(publicidad->x(), arribaPubli / 15);  // twips to pixels at 96 dpi
 
-    quorvex->move(promociones::pasoIzquierda(quorvex->x(), quorvex->width()).lugar, quorvex->y());
+        const auto paso = promociones::pasoIzquierda(quorvex->x(), quorvex->width());
+        quorvex->move(paso.lugar, quorvex->y());
+    }
 
-    // Nothing before start-up has fetched once; and a refresh never queues behind another
-    // exchange of this window: it comes on a later tick.
-    const QDateTime ahora = QDateTime::currentDateTime();
+    // The refresh goes on meanwhile: the chat windows show what it fetches. Nothing before
+    // start-up has fetched once; and a refresh never queues behind another exchange of this
+    // window: it comes on a later tick.
+    const QDateTime ahora = promociones::ahora();
     if (promociones::vencido(ultimapubli, ahora, promociones::kRefresco) && !perl->ocupada()) {
         ultimapubli = ahora;  // under way: a tick nested in the waits must not start another
         cmdpubli_Click();
         cmdquorvex_Click();
-        ultimapubli = QDateTime::currentDateTime();
+        ultimapubli = promociones::ahora();
     }
 }
 

@@ -26,6 +26,11 @@ int leerPublicidad(const QString& respuesta, QStringList& avisos);
 // "Gracias por usar Parlanza".
 QString leerBoletin(const QString& respuesta, const QString& zona);
 
+// The clock of the refresh and of the renewal, read on every tick. Only the time gone by
+// is taken from it; read in UTC it needs no time zone, which local time looks up again on
+// every reading.
+inline QDateTime ahora() { return QDateTime::currentDateTimeUtc(); }
+
 // Whether `segundos` have gone by from `desde` to `ahora`; never while `desde` is unset.
 bool vencido(const QDateTime& desde, const QDateTime& ahora, qint64 segundos);
 

@@ -13,9 +13,11 @@ void TickerChat::preparar(const QDateTime& ahora) {
 }
 
 void TickerChat::mover(const QDateTime& ahora) {
-    const auto paso = promociones::pasoIzquierda(rotulo_.x(), rotulo_.width());
-    rotulo_.move(paso.lugar, rotulo_.y());
-    if (paso.vuelta) mostrar();
+    if (!(rotulo_.window()->windowState() & Qt::WindowMinimized)) {
+        const auto paso = promociones::pasoIzquierda(rotulo_.x(), rotulo_.width());
+        rotulo_.move(paso.lugar, rotulo_.y());
+        if (paso.vuelta) mostrar();
+    }
     if (promociones::vencido(inicio_, ahora, promociones::kRenovacion)) {
         copiar();
         inicio_ = ahora;

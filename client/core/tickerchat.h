@@ -19,7 +19,9 @@ public:
     TickerChat(QLabel& rotulo, const QLabel& boletin) : rotulo_(rotulo), boletin_(boletin) {}
 
     void preparar(const QDateTime& ahora);  // the first tick's copy and first line
-    void mover(const QDateTime& ahora);     // one pixel left; renews the copy when due
+    // One pixel left, unless the window is minimized: out of sight the line waits where it
+    // is. Renews the copy when due either way.
+    void mover(const QDateTime& ahora);
 
     const QStringList& rotulos() const { return rotulos_; }  // slots 1..11
 

@@ -10,6 +10,8 @@
 #include "finfo.h"
 #include "lista.h"
 #include "power.h"
+#include "promociones.h"
+#include "rotulo.h"
 #include "sock.h"
 
 namespace {
@@ -66,7 +68,7 @@ Fchat::Fchat(Finfo& finfo, int tag, const QString& nick)
     setWindowTitle(nick);
     setFixedSize(312, 262);
 
-    quorvex = new QLabel(this);
+    quorvex = new Rotulo(this);
     quorvex->setObjectName("quorvex");
     quorvex->setTextFormat(Qt::PlainText);
     QFont negrita = quorvex->font();
@@ -116,15 +118,14 @@ void Fchat::mostrarPendiente() {
 }
 
 void Fchat::Timer1_Timer() {
-    ticker_->preparar(QDateTime::currentDateTime());
+    const QDateTime ahora = promociones::ahora();
+    ticker_->preparar(ahora);
     const bool seguir = tomarEntrante();
     mostrarPendiente();
     // A line for another window stays for it, and this window's ticker waits a tick.
     if (!seguir) return;
-    pasoTicker();
+    ticker_->mover(ahora);
 }
-
-void Fchat::pasoTicker() { ticker_->mover(QDateTime::currentDateTime()); }
 
 bool Fchat::enLinea() const {
     Sock* s = finfo_.socket(tag_);

@@ -39,8 +39,6 @@ private:
     // Shows the lines taken since the last tick. However fast they come, the box lays out
     // text once a tick, so a flood cannot keep the window from answering.
     void mostrarPendiente();
-    // The advertising line's step, after the chat part of each tick.
-    void pasoTicker();
     // Whether the socket is still the one the window opened with, connected, and still
     // tied to this window's contact.
     bool enLinea() const;

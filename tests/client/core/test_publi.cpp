@@ -22,6 +22,7 @@ private slots:
     void refresco_data();
     void refresco();
     void refrescoConPerlOcupado();
+    void minimizada();
     void tickerDelChat();
 
 private:
@@ -182,6 +183,22 @@ void TestPubli::refrescoConPerlOcupado() {
     QVERIFY(lugares.first() > lugares.last());
     QTRY_COMPARE(pedidos("/cgi-bin/quorvex.pl"), 1);
     QCOMPARE(pedidos("/cgi-bin/publicidad.pl"), 1);
+}
+
+// Minimized, the window's tickers stand still; the refresh still comes when due.
+void TestPubli::minimizada() {
+    finfo->setWindowState(Qt::WindowMinimized);
+    finfo->ultimapubli = QDateTime::currentDateTimeUtc().addSecs(-600);
+    const QPoint publicidad = finfo->publicidad->pos(), quorvex = finfo->quorvex->pos();
+    for (int i = 0; i < 3; ++i) finfo->tiempo_Timer();
+    QCOMPARE(finfo->publicidad->pos(), publicidad);
+    QCOMPARE(finfo->quorvex->pos(), quorvex);
+    QCOMPARE(pedidos("/cgi-bin/publicidad.pl"), 1);
+
+    finfo->setWindowState(Qt::WindowNoState);
+    finfo->tiempo_Timer();
+    QCOMPARE(finfo->quorvex->x(), quorvex.x() - 1);
+    QCOMPARE(finfo->publicidad->y(), 830 / 15);
 }
 
 // A chat window sets its ticker up on its first tick, whatever else the tick does, and
