@@ -39,6 +39,22 @@ QByteArrayView linea(QByteArrayView& resto) {
     return l;
 }
 
+// Where a header block ends: the first line feed, from `desde` on, followed by an empty line
+// ("\n\r\n" or "\n\n"); the length of that end in `largo`.
+qsizetype finCabecera(QByteArrayView b, qsizetype desde, qsizetype* largo) {
+    for (qsizetype i = b.indexOf('\n', desde); i >= 0; i = b.indexOf('\n', i + 1)) {
+        if (i + 1 < b.size() && b[i + 1] == '\n') {
+            *largo = 2;
+            return i;
+        }
+        if (i + 2 < b.size() && b[i + 1] == '\r' && b[i + 2] == '\n') {
+            *largo = 3;
+            return i;
+        }
+    }
+    return -1;
+}
+
 Encuadre::Rechazo rechazo(int estado, const char* motivo) { return {estado, motivo}; }
 
 }  // namespace
@@ -66,13 +82,9 @@ std::optional<Encuadre::Rechazo> Encuadre::alimentar(QByteArrayView datos) {
         enCurso_ = true;
         const qsizetype antes = cabecera_.size();
         cabecera_.append(datos.first(qMin(datos.size(), kCabeceras + 4 - antes)));
-        qsizetype fin = cabecera_.indexOf("\n\r\n");
-        qsizetype largoFin = 3;
-        const qsizetype finLf = cabecera_.indexOf("\n\n");
-        if (finLf >= 0 && (fin < 0 || finLf < fin)) {
-            fin = finLf;
-            largoFin = 2;
-        }
+        // An end that began in the bytes before is at most two bytes back.
+        qsizetype largoFin = 0;
+        const qsizetype fin = finCabecera(cabecera_, qMax<qsizetype>(0, antes - 2), &largoFin);
         if (fin < 0) {
             if (cabecera_.size() > kCabeceras) return rechazo(431, "cabeceras demasiado largas");
             return std::nullopt;

@@ -31,7 +31,13 @@ std::optional<QDate> leerFecha(const QString& fec) {
     if (fec.size() != 12 || !fec.endsWith(QLatin1String(".txt"))) return std::nullopt;
     for (int i = 0; i < 8; ++i)
         if (fec[i] < QLatin1Char('0') || fec[i] > QLatin1Char('9')) return std::nullopt;
-    const QDate d(fec.mid(4, 4).toInt(), fec.mid(2, 2).toInt(), fec.left(2).toInt());
+    // The digits read in place: every presence script comes through here.
+    const auto numero = [&fec](int desde, int cifras) {
+        int n = 0;
+        for (int i = desde; i < desde + cifras; ++i) n = n * 10 + (fec[i].unicode() - '0');
+        return n;
+    };
+    const QDate d(numero(4, 4), numero(2, 2), numero(0, 2));
     if (!d.isValid()) return std::nullopt;
     return d;
 }
