@@ -126,7 +126,7 @@ echo
 fila Medida Valor Meta Cumple
 raya() { printf '%*s' "$1" '' | tr ' ' -; }
 fila "$(raya "${anchos[0]}")" "$(raya "${anchos[1]}")" "$(raya "${anchos[2]}")" ------
-while read -r base c guion rps p99 ngx vs; do
+while read -r base c guion rps p99 ngx vs _; do
     case $base in sqlite) nombre=SQLite ;; postgres) nombre=PostgreSQL ;; *) continue ;; esac
     medida="Directorio $nombre, $guion, $c conexiones"
     texto="$rps/s, p99 $p99 ms, $vs × nginx ($ngx/s)"

@@ -4,7 +4,9 @@
 # script, a static file of the size of that script's reply, all in one run on this machine.
 # The directory is measured on SQLite and on PostgreSQL (a throw-away cluster of its own).
 # Prints one row per base, number of connections and script: requests per second, the 99th
-# percentile latency, nginx's rate on the same file and the ratio of the two.
+# percentile latency, nginx's rate on the same file, the ratio of the two, and nginx's own
+# 99th percentile. Each row's nginx run comes right before the directory's, so that the two
+# meet the same load from the rest of the machine.
 #
 #   bench/directorio/bench.sh [folder of the built programs, default build/bin]
 #
@@ -166,16 +168,8 @@ _sirve() { curl -sf "$1" >/dev/null; }
 escena_esperar 10 "nginx" _sirve "http://127.0.0.1:$ngx_puerto/busnick.pl"
 
 echo "wrk: $hilos_wrk hilos, $duracion por prueba; directorio con $hilos hilos"
-declare -A ngx
-for c in $conexiones; do
-    for g in "${guiones[@]}"; do
-        read -r rps _ < <(medir "$c" "http://127.0.0.1:$ngx_puerto/$g")
-        ngx[$c,$g]=$rps
-    done
-done
-
-printf '%-9s %10s  %-13s %13s %9s %10s %9s\n' base conexiones guion 'peticiones/s' 'p99 (ms)' \
-    'nginx/s' 'vs nginx'
+printf '%-9s %10s  %-13s %13s %9s %10s %9s %15s\n' base conexiones guion 'peticiones/s' \
+    'p99 (ms)' 'nginx/s' 'vs nginx' 'p99 nginx (ms)'
 for base in $bases; do
     case $base in
         sqlite) url=$tmp/d.db ;;
@@ -192,9 +186,10 @@ for base in $bases; do
     esac
     for c in $conexiones; do
         for g in "${guiones[@]}"; do
+            read -r ngx ngx99 < <(medir "$c" "http://127.0.0.1:$ngx_puerto/$g")
             read -r rps p99 < <(medir "$c" "$dir/cgi-bin/$g" "${cuerpo[$g]}")
-            printf '%-9s %10s  %-13s %13.0f %9.2f %10.0f %9.2f\n' "$base" "$c" "$g" "$rps" \
-                "$p99" "${ngx[$c,$g]}" "$(awk -v a="$rps" -v b="${ngx[$c,$g]}" 'BEGIN {print a / b}')"
+            printf '%-9s %10s  %-13s %13.0f %9.2f %10.0f %9.2f %15.2f\n' "$base" "$c" "$g" \
+                "$rps" "$p99" "$ngx" "$(awk -v a="$rps" -v b="$ngx" 'BEGIN {print a / b}')" "$ngx99"
         done
     done
     # The announcements must still be accepted, not answered "Error".
