@@ -22,7 +22,6 @@ private slots:
     void azarCubreTodo();
     void tickerChat();
     void tickerChatRenueva();
-    void tickerChatMinimizado();
 };
 
 void TestPromociones::publicidad_data() {
@@ -218,28 +217,18 @@ void TestPromociones::tickerChatRenueva() {
     rotulo.move(-rotulo.width() + 1, 0);
     ticker.mover(t0.addSecs(601));
     QVERIFY(rotulo.text() == "nuevo" || rotulo.text() == "otro");
-}
 
-// Out of sight the line stands still; its copy is renewed all the same.
-void TestPromociones::tickerChatMinimizado() {
-    QWidget ventana;
-    QLabel rotulo(&ventana), boletin("viejo");
-    for (int i = 1; i <= 10; ++i) power::avisos[i] = "viejo";
-    TickerChat ticker(rotulo, boletin);
-    const QDateTime t0(QDate(2024, 3, 1), QTime(10, 0, 0));
-    ticker.preparar(t0);
-    rotulo.move(0, 0);
-    power::avisos[1] = "nuevo";
-
+    // Minimized, the line stands still; the copy is renewed all the same.
     ventana.setWindowState(Qt::WindowMinimized);
-    ticker.mover(t0.addSecs(1));
-    ticker.mover(t0.addSecs(300));
-    QCOMPARE(rotulo.x(), 0);
-    QCOMPARE(ticker.rotulos()[1], QString("nuevo"));
-
+    const int x = rotulo.x();
+    power::avisos[1] = "minimizado";
+    ticker.mover(t0.addSecs(899));
+    ticker.mover(t0.addSecs(900));
+    QCOMPARE(rotulo.x(), x);
+    QCOMPARE(ticker.rotulos()[1], QString("minimizado"));
     ventana.setWindowState(Qt::WindowNoState);
-    ticker.mover(t0.addSecs(301));
-    QCOMPARE(rotulo.x(), -1);
+    ticker.mover(t0.addSecs(901));
+    QCOMPARE(rotulo.x(), x - 1);
 }
 
 QTEST_MAIN(TestPromociones)
