@@ -9,7 +9,10 @@
 
 bool escribirConfiguracion(const QString& carpeta, const QStringList& registro, bool crlf) {
     QString linea;
-    for (int i = 0; i < 6; ++i) linea += registro.value(i) + ':';
+    // A line break inside a field, which only a faulty or hostile directory could send,
+    // would cut the record short for every reader: it goes in as a space.
+    for (int i = 0; i < 6; ++i)
+        linea += QString(registro.value(i)).replace('\r', ' ').replace('\n', ' ') + ':';
     if (crlf) linea += QStringLiteral("\r\n");
     QSaveFile f(QDir(carpeta).filePath(kArchivoConfiguracion));
     if (!f.open(QIODevice::WriteOnly)) return false;
