@@ -1,6 +1,7 @@
 #include "correo.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cctype>
 
 #include "codepage.h"
@@ -21,6 +22,30 @@ QByteArray asuntoCodificado(const QString& asunto) {
     return palabras.join("\r\n ");
 }
 
+// Relays refuse a line over 998 bytes before its CR LF, and a typed paragraph is one line.
+constexpr qsizetype kLineaMaxima = 998;
+constexpr qsizetype kAnchoCitado = 76;
+
+// One line in quoted-printable, which a mail reader turns back into exactly these bytes:
+// pieces of at most 76 characters, each but the last ending in the soft break "=".
+QList<QByteArray> citada(const QByteArray& linea) {
+    QList<QByteArray> piezas{QByteArray()};
+    for (qsizetype i = 0; i < linea.size(); ++i) {
+        const uchar c = linea[i];
+        // A space or tab that ends the line would be lost on the way: only these go escaped.
+        const bool blanco = (c == ' ' || c == '\t') && i + 1 < linea.size();
+        const QByteArray s = (c > ' ' && c < 0x7f && c != '=') || blanco
+                                 ? QByteArray(1, char(c))
+                                 : '=' + QByteArray(1, char(c)).toHex().toUpper();
+        if (piezas.last().size() + s.size() > kAnchoCitado - 1) {
+            piezas.last() += '=';
+            piezas << QByteArray();
+        }
+        piezas.last() += s;
+    }
+    return piezas;
+}
+
 }  // namespace
 
 QString unaLinea(const QString& valor) {
@@ -38,16 +63,23 @@ QByteArray bloque(const Correo& c, const QString& web, const QDateTime& fecha, c
     b += "Message-ID: <" + unaLinea(id).toLatin1() + ">\r\n";
     b += "MIME-Version: 1.0\r\n";
     b += "Content-Type: text/plain; charset=windows-1252\r\n";
-    b += "Content-Transfer-Encoding: 8bit\r\n";
-    b += "\r\n";
     QString texto = c.texto;
     texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
-    for (const QString& linea : texto.split('\n')) {
-        // A line of its own "." would end the block early: the relay takes the extra one off.
-        if (linea.startsWith('.')) b += '.';
-        b += codepage::codificar(linea) + "\r\n";
+    QList<QByteArray> lineas;
+    for (const QString& linea : texto.split('\n')) lineas << codepage::codificar(linea);
+    lineas << "Mensaje enviado usando Parlanza " + codepage::codificar(unaLinea(web));
+    const bool citar = std::any_of(lineas.cbegin(), lineas.cend(),
+                                   [](const QByteArray& l) { return l.size() > kLineaMaxima; });
+    b += citar ? "Content-Transfer-Encoding: quoted-printable\r\n"
+               : "Content-Transfer-Encoding: 8bit\r\n";
+    b += "\r\n";
+    for (const QByteArray& linea : lineas) {
+        for (const QByteArray& enviada : citar ? citada(linea) : QList<QByteArray>{linea}) {
+            // A line of its own "." would end the block early: the relay takes the extra one off.
+            if (enviada.startsWith('.')) b += '.';
+            b += enviada + "\r\n";
+        }
     }
-    b += "Mensaje enviado usando Parlanza " + codepage::codificar(unaLinea(web)) + "\r\n";
     b += ".\r\n";
     return b;
 }

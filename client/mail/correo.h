@@ -30,9 +30,12 @@ QString unaLinea(const QString& valor);
 //   Content-Type: text/plain; charset=windows-1252
 //   Content-Transfer-Encoding: 8bit
 //                                (empty line: the headers end here)
-//   <texto, a line that begins with "." gets one more in front>
+//   <texto>
 //   Mensaje enviado usando Parlanza <web>
 //   .
+//
+// A line sent that begins with "." gets one more in front. When a line of the text is too
+// long for a relay, the text and the footer go in quoted-printable instead of 8bit.
 QByteArray bloque(const Correo& c, const QString& web, const QDateTime& fecha, const QString& id);
 
 // Takes one whole reply off the front of `pendiente` and gives its code; a reply of several

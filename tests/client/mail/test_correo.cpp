@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "codepage.h"
 #include "correo.h"
 
 class TestCorreo : public QObject {
@@ -8,6 +9,8 @@ private slots:
     void bloqueEntero();
     void texto_data();
     void texto();
+    void lineaLarga_data();
+    void lineaLarga();
     void cabeceras_data();
     void cabeceras();
     void respuesta_data();
@@ -56,6 +59,47 @@ void TestCorreo::texto() {
     const Correo c{"yo@x.example", "ana@x.example", "Hola", texto};
     QCOMPARE(cuerpoDe(correo::bloque(c, "http://w.example", kFecha, "i@w")),
              cuerpo + "Mensaje enviado usando Parlanza http://w.example\r\n.\r\n");
+}
+
+void TestCorreo::lineaLarga_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("justo el limite") << QString(998, 'a');
+    QTest::newRow("un byte de mas") << QString(999, 'a');
+    QTest::newRow("parrafo con acentos") << QString("Adiós, año = ñandú € ").repeated(60);
+    QTest::newRow("punto al empezar un trozo") << QString(75, 'a') + "." + QString(1000, 'b');
+    QTest::newRow("blancos al final y otra linea") << QString(1000, 'c') + " \t\n.corta ";
+}
+
+// A relay refuses a line over 998 bytes: such a text goes in quoted-printable, every line
+// sent within 76 characters (plus a doubled dot), and decodes to exactly what was typed.
+void TestCorreo::lineaLarga() {
+    QFETCH(QString, texto);
+    const Correo c{"yo@x.example", "ana@x.example", "Hola", texto};
+    const QByteArray b = correo::bloque(c, "http://w.example", kFecha, "i@w");
+    const bool citado = texto.size() > 998;
+    QCOMPARE(b.contains("\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n"), citado);
+    QByteArray cuerpo = cuerpoDe(b);
+    QVERIFY(cuerpo.endsWith("\r\n.\r\n"));
+    cuerpo.chop(4);  // ".\r\n" and the last line's LF
+    QByteArray plano;
+    for (QByteArray l : cuerpo.split('\n')) {
+        QVERIFY(l.endsWith('\r'));
+        l.chop(1);
+        if (l.startsWith('.')) l.remove(0, 1);
+        if (!citado) {
+            plano += l + "\r\n";
+            continue;
+        }
+        QVERIFY2(l.size() <= 76, l.constData());
+        QVERIFY(!l.endsWith(' ') && !l.endsWith('\t'));
+        const bool blanda = l.endsWith('=');  // a "=" of the text itself goes as "=3D"
+        if (blanda) l.chop(1);
+        plano += QByteArray::fromPercentEncoding(l, '=');
+        if (!blanda) plano += "\r\n";
+    }
+    QString esperado = texto;
+    QCOMPARE(plano, codepage::codificar(esperado.replace("\n", "\r\n")) +
+                        "\r\nMensaje enviado usando Parlanza http://w.example\r\n");
 }
 
 void TestCorreo::cabeceras_data() {

@@ -26,6 +26,7 @@ private slots:
     void init();
     void cleanup();
     void entrega();
+    void entregaDeUnParrafoLargo();
     void destinatarioRechazado();
     void relayQueNoResponde_data();
     void relayQueNoResponde();
@@ -123,6 +124,20 @@ void TestFmail::entrega() {
     const QString crudo = m["crudo"].toString();
     QVERIFY(crudo.contains("\r\nContent-Type: text/plain; charset=windows-1252\r\n"));
     QVERIFY(crudo.contains("\r\nNos vemos ma\u00f1ana\r\n"));  // one byte, Windows-1252
+}
+
+// A paragraph typed without line breaks is one line longer than a relay takes as it is.
+void TestFmail::entregaDeUnParrafoLargo() {
+    Fmail v(*finfo);
+    v.show();
+    const QString parrafo = QString("Adiós, nos vemos mañana en la plaza. ").repeated(40);
+    escribir(v, "Largo", parrafo);
+    const int antes = cuantos();
+    v.Command1->click();
+    QTRY_COMPARE_WITH_TIMEOUT(cajas->avisos, QStringList{"Su mensaje fue enviado"}, 10000);
+    QCOMPARE(cuantos(), antes + 1);
+    QCOMPARE(mensaje(antes + 1)["cuerpo"].toString(),
+             parrafo + "\r\nMensaje enviado usando Parlanza http://www.parlanza.example\r\n");
 }
 
 void TestFmail::destinatarioRechazado() {
