@@ -11,7 +11,8 @@
 inline constexpr const char* kArchivoConfiguracion = "parlanza.ini";
 
 // Writes fields 1..6 of `registro` (missing ones empty) each closed by ":", replacing the
-// file, a CR or LF inside a field as a space; `crlf` adds the line end. The old file stays untouched when the write fails.
+// file, a CR or LF inside a field as a space; `crlf` adds the line end. The old file stays
+// untouched when the write fails.
 bool escribirConfiguracion(const QString& carpeta, const QStringList& registro, bool crlf);
 
 // The first line of the file, or nothing when it cannot be read.

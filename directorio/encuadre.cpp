@@ -21,8 +21,8 @@ bool esToken(QByteArrayView t) {
     return true;
 }
 
-// Methods the HTTP parser knows and the router answers (404 or 405); anything else would
-// only make the parser drop the connection without a word.
+// Methods that reach the router, which answers them 404 or 405 naming the method the path
+// takes, and keeps the connection; any other is refused here and the connection closed.
 bool metodoConocido(QByteArrayView m) {
     for (const char* conocido : {"GET", "HEAD", "POST", "PUT", "DELETE", "OPTIONS", "PATCH"})
         if (m == conocido) return true;

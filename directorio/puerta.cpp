@@ -57,13 +57,8 @@ private:
         }
         // The answers go in the order of the requests, those sent together in one write.
         QByteArray salida;
-        for (const Encuadre::Peticion& p : encuadre_.tomar()) {
-            const QByteArray r = servidor_.responder(p, origen_);
-            if (salida.isEmpty())
-                salida = r;
-            else
-                salida += r;
-        }
+        for (const Encuadre::Peticion& p : encuadre_.tomar())
+            salida += servidor_.responder(p, origen_);
         s_->write(salida);
         if (rechazo) return rechazar(rechazo->estado, rechazo->motivo);
         // Out now, rather than on the event loop's next pass after one more poll for a

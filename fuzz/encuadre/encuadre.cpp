@@ -1,5 +1,6 @@
 // The directory's framing of the bytes of one connection. However the bytes are cut into
-// reads, the outcome is the same: TCP may hand them over in any pieces.
+// reads, the outcome is the same, the requests handed over included: TCP may hand the bytes
+// over in any pieces.
 //
 // Input: a byte giving the size of the reads (1..64), then the bytes of the connection.
 
@@ -15,17 +16,20 @@ struct Fin {
     bool enCurso;
     QByteArray metodo;
     QByteArray ruta;
+    QList<Encuadre::Peticion> peticiones;
 };
 
 Fin leer(QByteArrayView flujo, qsizetype trozo) {
     Encuadre e;
     std::optional<Encuadre::Rechazo> r;
+    QList<Encuadre::Peticion> peticiones;
     while (!flujo.isEmpty() && !r) {
         const qsizetype n = qMin(trozo, flujo.size());
         r = e.alimentar(flujo.first(n));
         flujo = flujo.sliced(n);
+        peticiones += e.tomar();
     }
-    return {r, e.completas(), e.enCurso(), e.metodo(), e.ruta()};
+    return {r, e.completas(), e.enCurso(), e.metodo(), e.ruta(), peticiones};
 }
 
 bool limpio(const QByteArray& b) {
@@ -53,6 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t largo) {
         CUMPLE(entero.enCurso == partido.enCurso);
     }
     CUMPLE(entero.metodo == partido.metodo && entero.ruta == partido.ruta);
+    // Every request read whole is handed over once, with its body as sent.
+    CUMPLE(entero.peticiones.size() == entero.completas);
+    CUMPLE(partido.peticiones.size() == partido.completas);
+    const qsizetype comunes = qMin(entero.peticiones.size(), partido.peticiones.size());
+    for (qsizetype i = 0; i < comunes; ++i) {
+        const Encuadre::Peticion& a = entero.peticiones[i];
+        const Encuadre::Peticion& b = partido.peticiones[i];
+        CUMPLE(a.metodo == b.metodo && a.ruta == b.ruta && a.cuerpo == b.cuerpo);
+        CUMPLE(a.cuerpo.size() <= Encuadre::kCuerpo && flujo.contains(a.cuerpo));
+    }
     // A request let through has a path the router can take as it stands.
     if (!entero.rechazo && !entero.ruta.isEmpty()) CUMPLE(limpio(entero.ruta));
     CUMPLE(entero.completas <= flujo.count('\n'));

@@ -45,7 +45,8 @@ void TestArchivos::configuracionReemplazadaYAusente() {
     QVERIFY(escribirConfiguracion(dir.path(), {"x", "y"}, false));
     QCOMPARE(leerArchivo(dir.filePath(kArchivoConfiguracion)), QByteArray("x:y:::::"));
     // A line break inside a field must not cut the record for the readers.
-    QVERIFY(escribirConfiguracion(dir.path(), {"ana", "Ana\r\nPeña", "a@b.pe", "", "Lima", "Perú"}, false));
+    QVERIFY(escribirConfiguracion(dir.path(), {"ana", "Ana\r\nPeña", "a@b.pe", "", "Lima", "Perú"},
+                                  false));
     QCOMPARE(leerConfiguracion(dir.path()), QString("ana:Ana  Peña:a@b.pe::Lima:Perú:"));
 }
 
